@@ -1,0 +1,168 @@
+#include "engine/core/resources.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+#ifndef LR_CONTENT_DIR
+#define LR_CONTENT_DIR "content"
+#endif
+
+namespace engine {
+
+namespace {
+std::filesystem::path& DefaultRoot() {
+  static std::filesystem::path root = [] {
+    if (const char* env = std::getenv("LANERUNNER_CONTENT"); env && *env) return std::filesystem::path(env);
+    return std::filesystem::path(LR_CONTENT_DIR);
+  }();
+  return root;
+}
+
+// Resource paths come from code and content files: relative, no "..", no empty parts.
+bool SafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::filesystem::path AssetFile(std::string_view path, std::string_view ext) {
+  return Resources::ContentRoot() / "assets" / (std::string(path) + std::string(ext));
+}
+
+void LineColumn(const std::string& text, size_t byte, size_t& line, size_t& col) {
+  line = 1;
+  col = 1;
+  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+}
+}  // namespace
+
+ResourceState& Resources::State() { return Engine::Get().resources; }
+
+void Resources::SetContentRoot(std::filesystem::path root) {
+  DefaultRoot() = root;
+  if (Engine::Exists()) State().contentRoot = std::move(root);
+}
+
+const std::filesystem::path& Resources::ContentRoot() {
+  if (Engine::Exists() && !State().contentRoot.empty()) return State().contentRoot;
+  return DefaultRoot();
+}
+
+std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view path) {
+  auto& cache = State().json;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  if (!SafePath(path)) {
+    Debug::LogError("Resource path '" + std::string(path) + "' is not a plain relative path");
+    return nullptr;
+  }
+  const auto file = AssetFile(path, ".json");
+  const auto text = ReadFile(file);
+  if (!text) return nullptr;
+  try {
+    auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
+    cache.emplace(std::string(path), doc);
+    return doc;
+  } catch (const nlohmann::json::parse_error& e) {
+    size_t line = 0, col = 0;
+    LineColumn(*text, e.byte, line, col);
+    Debug::LogError("Asset " + file.string() + " is malformed at line " + std::to_string(line) + ", column " +
+                    std::to_string(col) + ": " + e.what());
+    return nullptr;
+  }
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+  auto& cache = State().text;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  if (!SafePath(path)) {
+    Debug::LogError("Resource path '" + std::string(path) + "' is not a plain relative path");
+    return std::nullopt;
+  }
+  auto text = ReadFile(AssetFile(path, ".txt"));
+  if (!text) return std::nullopt;
+  cache.emplace(std::string(path), *text);
+  return text;
+}
+
+bool Resources::IsClass(const nlohmann::json& doc, std::string_view cls, std::string_view path) {
+  if (!doc.is_object()) return false;
+  const auto it = doc.find("class");
+  if (it == doc.end() || !it->is_string() || it->get<std::string>() != cls) {
+    Debug::LogWarning("Resource '" + std::string(path) + "' is not a " + std::string(cls));
+    return false;
+  }
+  return true;
+}
+
+bool Resources::Convert(std::string_view path, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    Debug::LogError("Asset '" + std::string(path) + "' has a field of the wrong kind: " + e.what());
+    return false;
+  }
+}
+
+void Resources::RegisterTemplate(Template t) {
+  auto name = t.name;
+  State().templates[name] = std::make_shared<const Template>(std::move(t));
+}
+
+std::shared_ptr<const Template> Resources::FindTemplate(std::string_view name) {
+  auto& m = State().templates;
+  auto it = m.find(name);
+  return it == m.end() ? nullptr : it->second;
+}
+
+GameObject* Instantiate(const Template& t, Transform* parent) {
+  return Instantiate(t, parent ? parent->position() : Vector3{}, parent ? parent->rotation() : Quaternion::identity(),
+                     parent);
+}
+
+GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent) {
+  GameObject* root = GameObject::Create(t.name, parent);
+  // Built inactive so nothing wakes before the copy is whole.
+  root->SetActive(false);
+  if (t.build) {
+    try {
+      t.build(*root);
+    } catch (const std::exception& e) {
+      Debug::LogError("Template '" + t.name + "' failed to build: " + e.what());
+    }
+  }
+  root->transform()->SetPositionAndRotation(position, rotation);
+  root->name = t.name + "(Clone)";
+  if (t.active) root->SetActive(true);
+  return root;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// Named resources. JSON assets live under <content>/assets/<path>.json and text resources under
+// <content>/assets/<path>.txt; both are read once and cached for the engine's life. Objects made in
+// code (templates, clips, meshes, materials) are registered by name and found the same way.
+//
+// An asset type T offers `static constexpr std::string_view kAssetClass` (the file's "class"
+// field must match it) and `static std::shared_ptr<T> FromJson(const nlohmann::json&)`.
+// A missing file, one of the wrong class, or one that does not parse gives null; parse errors
+// are logged with the file's path and the line and column of the fault, and nothing is cached, so
+// the next call tries again.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/math/quaternion.h"
+#include "engine/core/math/vector.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+// A named factory for copies of one object. `build` fills the copy's root (which is inactive
+// while it runs, so nothing wakes before the copy is complete).
+struct Template {
+  std::string name;
+  bool active = true;
+  std::function<void(GameObject& root)> build;
+};
+
+struct ResourceState {
+  std::filesystem::path contentRoot;
+  std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> json;
+  std::map<std::string, std::string, std::less<>> text;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> objects;
+  std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
+};
+
+class Resources {
+ public:
+  static void SetContentRoot(std::filesystem::path root);
+  static const std::filesystem::path& ContentRoot();
+
+  static std::shared_ptr<const nlohmann::json> LoadJson(std::string_view path);
+  static std::optional<std::string> LoadText(std::string_view path);
+
+  template <class T>
+  static std::shared_ptr<T> Load(std::string_view path) {
+    const auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
+    auto& objects = State().objects;
+    if (auto it = objects.find(key); it != objects.end()) return std::static_pointer_cast<T>(it->second);
+    const auto doc = LoadJson(path);
+    if (!doc || !IsClass(*doc, T::kAssetClass, path)) return nullptr;
+    std::shared_ptr<T> made;
+    if (!Convert(path, [&] { made = T::FromJson(*doc); }) || !made) return nullptr;
+    objects[key] = made;
+    return made;
+  }
+
+  template <class T>
+  static void Register(std::string name, std::shared_ptr<T> object) {
+    State().objects[std::make_pair(std::type_index(typeid(T)), std::move(name))] = std::move(object);
+  }
+  template <class T>
+  static std::shared_ptr<T> Find(std::string_view name) {
+    auto& objects = State().objects;
+    auto it = objects.find(std::make_pair(std::type_index(typeid(T)), std::string(name)));
+    return it == objects.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+  }
+
+  static void RegisterTemplate(Template t);
+  static std::shared_ptr<const Template> FindTemplate(std::string_view name);
+
+ private:
+  static ResourceState& State();
+  static bool IsClass(const nlohmann::json& doc, std::string_view cls, std::string_view path);
+  static bool Convert(std::string_view path, const std::function<void()>& fn);
+};
+
+// Copies of templates. The copy is named "<template name>(Clone)", keeps the template's active
+// flag, and has run Awake and OnEnable (when active) by the time this returns.
+GameObject* Instantiate(const Template& t, Transform* parent = nullptr);
+GameObject* Instantiate(const Template& t, Vector3 position, Quaternion rotation, Transform* parent = nullptr);
+
+}  // namespace engine

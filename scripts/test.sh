@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the Release and the sanitizer configurations and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh release asan
+jobs=$(nproc)
+# No test may need a display or a sound card.
+unset DISPLAY WAYLAND_DISPLAY
+export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+ctest --preset release -j "$jobs"
+ctest --preset asan -j "$jobs"
