@@ -1,1 +1,20 @@
-int main() { return 0; }
+// lanerunner: the game's executable.
+#include <cstdio>
+#include <string>
+
+#include "app/options.h"
+#include "app/run.h"
+
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "lanerunner: %s\n\n%s", error.c_str(), app::Usage());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+  return app::Run(options);
+}

@@ -186,6 +186,9 @@ const std::vector<Touch>& Input::touches() { return S().now.touches; }
 Vector3 Input::acceleration() { return S().now.acceleration; }
 const std::string& Input::inputString() { return S().now.inputString; }
 
+bool Input::Press(GameObject& target) { return S().pressHandler && S().pressHandler(target); }
+void Input::SetPressHandler(std::function<bool(GameObject&)> handler) { S().pressHandler = std::move(handler); }
+
 InputBackend& Input::backend() { return *S().backend; }
 void Input::SetBackend(std::unique_ptr<InputBackend> b) { S().backend = std::move(b); }
 ScriptedInput* Input::scripted() { return dynamic_cast<ScriptedInput*>(S().backend.get()); }

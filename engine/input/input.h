@@ -8,6 +8,7 @@
 // the same name (a stick, a trigger, a scripted value) is read as is. GetAxis returns whichever of
 // the two is larger in magnitude.
 #include <bitset>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +20,8 @@
 #include "engine/input/key_code.h"
 
 namespace engine {
+
+class GameObject;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -106,6 +109,9 @@ struct InputState {
   std::map<std::string, float, std::less<>> virtualAxes;
   std::map<std::string, VirtualButton, std::less<>> virtualButtons;
 
+  // How a scripted "press" clicks an object; the interface toolkit installs it.
+  std::function<bool(GameObject&)> pressHandler;
+
   void BeginFrame(int frameCount, float unscaledDelta);
   static std::vector<AxisDefinition> DefaultAxes();
 };
@@ -132,6 +138,11 @@ class Input {
   static const std::vector<Touch>& touches();
   static Vector3 acceleration();
   static const std::string& inputString();
+
+  // Clicks an on-screen control as a pointer would (through the interface toolkit's handler).
+  // False when nothing could take the press.
+  static bool Press(GameObject& target);
+  static void SetPressHandler(std::function<bool(GameObject&)> handler);
 
   static InputBackend& backend();
   static void SetBackend(std::unique_ptr<InputBackend> backend);

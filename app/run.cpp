@@ -1,0 +1,107 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "app/hooks.h"
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/core/format.h"
+#include "engine/core/log.h"
+#include "engine/input/input_script.h"
+#include "engine/platform/headless.h"
+#include "engine/services/run_report.h"
+#include "engine/services/telemetry.h"
+
+namespace app {
+
+namespace {
+const engine::SceneEntry* StartScene(const std::string& scene) {
+  if (scene.empty()) return engine::SceneManager::Find(0);
+  if (const auto index = engine::ParseInt(scene)) return engine::SceneManager::Find(*index);
+  return engine::SceneManager::Find(scene);
+}
+
+bool WriteReport(const std::string& path, const nlohmann::json& report) {
+  const std::string text = report.dump(2) + "\n";
+  if (path == "-") {
+    std::fputs(text.c_str(), stdout);
+    return true;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "lanerunner: %s\n", what.c_str());
+  return 2;
+}
+}  // namespace
+
+int Run(const Options& o) {
+  if (!o.prefsCommand.empty()) return RunPrefsCommand(o);
+
+  std::optional<engine::InputScript> script;
+  if (!o.script.empty()) {
+    std::string error;
+    script = engine::InputScript::Load(o.script, error);
+    if (!script) return Fail("--script " + o.script + ": " + error);
+  }
+
+  const bool windowed = !o.headless && WindowAvailable();
+  if (!o.headless && !windowed) std::fprintf(stderr, "lanerunner: no display to open a window on; running headless\n");
+
+  // Headless runs take fixed 60 Hz frames; a window measures real ones.
+  engine::Engine engine(engine::Engine::Options{windowed ? 0.0 : 1.0 / 60.0, o.seed});
+  engine.launch.bus = o.bus;
+  engine.launch.autopilot = o.autopilot;
+  engine.launch.headless = !windowed;
+  engine.launch.seed = o.seed;
+
+  std::string error;
+  if (!SetUpPreferences(engine, o, error)) return Fail(error);
+  content::RegisterScenes();
+  const engine::SceneEntry* first = StartScene(o.scene);
+  if (!first) return Fail("no scene '" + o.scene + "'");
+  if (!o.telemetry.empty() && !engine::Telemetry::Open(o.telemetry)) return 1;
+  if (!windowed && !SetUpHeadlessRendering(engine, o, error)) return Fail(error);
+
+  engine.LoadNow(*first);
+  std::unique_ptr<engine::ScriptPlayer> player;
+  if (script) player = std::make_unique<engine::ScriptPlayer>(std::move(*script));
+  double clock = 0;
+  if (windowed) {
+    clock = RunWindowed(engine, o, player.get());
+  } else {
+    engine::HeadlessRun run;
+    run.seconds = o.seconds.value_or(30.0);
+    run.script = player.get();
+    clock = engine::RunHeadless(engine, run);
+    if (!FinishHeadlessRendering(engine, o, error)) {
+      std::fprintf(stderr, "lanerunner: %s\n", error.c_str());
+      return 1;
+    }
+  }
+
+  engine::RunReport::Set("scene", engine.activeScene().name());
+  engine::RunReport::Set("sceneIndex", engine.activeScene().buildIndex());
+  engine::RunReport::Set("seconds", clock);
+  engine::RunReport::Set("frames", engine.time.frameCount);
+  engine::RunReport::Set("physicsSteps", engine.time.physicsStepCount);
+  engine::RunReport::Set("seed", o.seed);
+  engine::RunReport::Set("stoppedBy", engine.quitRequested() ? "quit" : "seconds");
+  const nlohmann::json report = engine::RunReport::Build();
+  engine::Telemetry::Close();
+  engine.Shutdown();
+  if (!o.report.empty() && !WriteReport(o.report, report)) {
+    std::fprintf(stderr, "lanerunner: cannot write the report to %s\n", o.report.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace app

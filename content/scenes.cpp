@@ -1,0 +1,17 @@
+#include "content/scenes.h"
+
+#include "engine/core/engine.h"
+
+namespace content {
+
+using engine::Scene;
+using engine::SceneManager;
+
+void RegisterScenes() {
+  // The start-up loader and the menu gain their contents as the game's screens land; until
+  // then they are empty scenes so the flow from index 0 already runs.
+  SceneManager::Register(0, "Loader", [](Scene&) {});
+  SceneManager::Register(1, "MainMenu", [](Scene&) {});
+}
+
+}  // namespace content

@@ -1,0 +1,56 @@
+#include "engine/services/application.h"
+
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+struct AppState {
+  bool focused = true;
+  int targetFrameRate = 0;
+};
+AppState& State() {
+  if (auto* s = Engine::Get().services.Get<AppState>()) return *s;
+  return Engine::Get().services.Set(std::make_shared<AppState>());
+}
+
+bool PlainWebAddress(std::string_view url) {
+  const bool scheme = url.substr(0, 7) == "http://" || url.substr(0, 8) == "https://";
+  if (!scheme || url.size() > 2048) return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;  // no blanks or control characters
+  return true;
+}
+}  // namespace
+
+bool PlatformServices::OpenURL(const std::string& url) {
+  openedUrls.push_back(url);
+  Debug::Log("Open URL: " + url);
+  return true;
+}
+
+PlatformServices& Application::platform() {
+  if (auto* p = Engine::Get().services.Get<PlatformServices>()) return *p;
+  return Engine::Get().services.Set(std::make_shared<PlatformServices>());
+}
+
+void Application::Quit() { Engine::Get().RequestQuit(); }
+
+bool Application::OpenURL(std::string_view url) {
+  if (!PlainWebAddress(url)) {
+    Debug::LogError("Refused to open '" + std::string(url.substr(0, 80)) + "': not an http(s) address");
+    return false;
+  }
+  return platform().OpenURL(std::string(url));
+}
+
+bool Application::isHeadless() { return platform().isHeadless(); }
+bool Application::isFocused() { return State().focused; }
+void Application::SetFocused(bool f) { State().focused = f; }
+int Application::targetFrameRate() { return State().targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps < 0 ? 0 : fps; }
+
+}  // namespace engine

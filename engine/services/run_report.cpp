@@ -1,0 +1,38 @@
+#include "engine/services/run_report.h"
+
+#include "engine/core/engine.h"
+
+namespace engine {
+
+RunReportState& RunReport::State() {
+  if (auto* s = Engine::Get().services.Get<RunReportState>()) return *s;
+  return Engine::Get().services.Set(std::make_shared<RunReportState>());
+}
+
+void RunReport::Set(std::string_view key, nlohmann::json value) { State().figures[std::string(key)] = std::move(value); }
+
+const nlohmann::json* RunReport::Get(std::string_view key) {
+  const auto& f = State().figures;
+  auto it = f.find(std::string(key));
+  return it == f.end() ? nullptr : &*it;
+}
+
+void RunReport::SetText(std::string_view objectName, std::string_view text) {
+  State().texts[std::string(objectName)] = std::string(text);
+}
+
+void RunReport::AddSection(std::string_view name, std::function<nlohmann::json()> fill) {
+  State().sections[std::string(name)] = std::move(fill);
+}
+
+nlohmann::json RunReport::Build() {
+  const auto& s = State();
+  nlohmann::json out = s.figures;
+  nlohmann::json texts = nlohmann::json::object();
+  for (const auto& [k, v] : s.texts) texts[k] = v;
+  out["texts"] = std::move(texts);
+  for (const auto& [name, fill] : s.sections) out[name] = fill ? fill() : nlohmann::json();
+  return out;
+}
+
+}  // namespace engine
