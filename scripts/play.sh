@@ -9,4 +9,4 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
 echo "play: no display found; running a headless demo (pass DISPLAY to get a window)"
-exec "$bin" --headless --demo --seconds 60 --report - "$@"
+exec "$bin" --headless --autopilot --seconds 60 --report - "$@"

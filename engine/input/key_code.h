@@ -41,9 +41,10 @@ enum class KeyCode : int {
   Mouse0 = 323,
   Mouse1 = 324,
   Mouse2 = 325,
-  JoystickButton0 = 330,
-  JoystickButton1 = 331,
-  JoystickButton19 = 349,
+  JoystickButton0 = 330, JoystickButton1, JoystickButton2, JoystickButton3, JoystickButton4, JoystickButton5,
+  JoystickButton6, JoystickButton7, JoystickButton8, JoystickButton9, JoystickButton10, JoystickButton11,
+  JoystickButton12, JoystickButton13, JoystickButton14, JoystickButton15, JoystickButton16, JoystickButton17,
+  JoystickButton18, JoystickButton19,
 };
 
 inline constexpr int kKeyCodeCount = 512;
