@@ -1,6 +1,7 @@
 #pragma once
 // The pieces of a run that live in their own files: the preference store set-up
-// (prefs_setup.cpp) and the window and off-screen rendering (window_run.cpp).
+// (prefs_setup.cpp), the window and off-screen rendering (window_run.cpp) and sound
+// (audio_run.cpp).
 #include <string>
 
 #include "app/options.h"
@@ -25,5 +26,10 @@ double RunWindowed(engine::Engine& engine, const Options& options, engine::Scrip
 // Before and after a headless run: off-screen rendering for --screenshot.
 bool SetUpHeadlessRendering(engine::Engine& engine, const Options& options, std::string& error);
 bool FinishHeadlessRendering(engine::Engine& engine, const Options& options, std::string& error);
+
+// Sound (audio_run.cpp): the OpenAL device in a window, nothing when headless, or the loopback
+// device rendering the mix into --audio-out FILE.wav in step with game time.
+bool SetUpAudio(engine::Engine& engine, const Options& options, bool windowed, std::string& error);
+bool FinishAudio(engine::Engine& engine, const Options& options, std::string& error);
 
 }  // namespace app

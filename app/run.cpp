@@ -69,6 +69,7 @@ int Run(const Options& o) {
   if (!first) return Fail("no scene '" + o.scene + "'");
   if (!o.telemetry.empty() && !engine::Telemetry::Open(o.telemetry)) return 1;
   if (!windowed && !SetUpHeadlessRendering(engine, o, error)) return Fail(error);
+  if (!SetUpAudio(engine, o, windowed, error)) return Fail(error);
 
   engine.LoadNow(*first);
   std::unique_ptr<engine::ScriptPlayer> player;
@@ -87,6 +88,10 @@ int Run(const Options& o) {
     }
   }
 
+  if (!FinishAudio(engine, o, error)) {
+    std::fprintf(stderr, "lanerunner: %s\n", error.c_str());
+    return 1;
+  }
   engine::RunReport::Set("scene", engine.activeScene().name());
   engine::RunReport::Set("sceneIndex", engine.activeScene().buildIndex());
   engine::RunReport::Set("seconds", clock);
