@@ -1,0 +1,72 @@
+#include "career/admob.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+using namespace engine;
+
+namespace {
+struct AdSettings {
+  static constexpr std::string_view kAssetClass = "AdSettings";
+  std::string appId, bannerId, fullScreenAdId;
+  static std::shared_ptr<AdSettings> FromJson(const nlohmann::json& j) {
+    auto s = std::make_shared<AdSettings>();
+    s->appId = j.value("appId", "");
+    s->bannerId = j.value("bannerId", "");
+    s->fullScreenAdId = j.value("fullScreenAdId", "");
+    return s;
+  }
+};
+}  // namespace
+
+void admob::Awake() {
+  if (instance && instance.get() != this) {
+    Destroy(this);
+    return;
+  }
+  instance = this;
+  // The identifiers are settings, not code.
+  if (auto s = Resources::Load<AdSettings>("Ads/AdSettings")) {
+    if (appId.empty()) appId = s->appId;
+    if (bannerId.empty()) bannerId = s->bannerId;
+    if (fullScreenAdId.empty()) fullScreenAdId = s->fullScreenAdId;
+  }
+}
+
+void admob::Start() {
+  Ads().Initialize(appId);
+  requestFullScreenAd();
+}
+
+void admob::OnDestroy() {
+  if (bannerView) Ads().Destroy(*bannerView);
+}
+
+void admob::showFullScreenAd() {
+  if (fullScreenAd && Ads().IsLoaded(*fullScreenAd)) {
+    Ads().Show(*fullScreenAd);
+  } else {
+    Debug::Log("Full Screen Ad Not Loaded");
+  }
+  requestFullScreenAd();
+}
+
+void admob::requestFullScreenAd() {
+  fullScreenAd = Ads().CreateInterstitial(fullScreenAdId);
+  Ads().Load(*fullScreenAd);
+}
+
+void admob::requestBannerAd() {
+  // A banner asked for while one is up replaces it: an older banner kept on screen could never
+  // be hidden again.
+  if (bannerView) Ads().Destroy(*bannerView);
+  bannerView = Ads().CreateBanner(bannerId);
+  Ads().Load(*bannerView);
+  Ads().Show(*bannerView);
+}
+
+void admob::HideBanner() {
+  if (bannerView) Ads().Hide(*bannerView);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The game's one wrapper around the advertising platform: interstitials at breaks in play and a
+// banner at the bottom while a pause or results screen is open. Callers check `instance` first
+// and skip advertising when the scene has none. Includes only the engine, so the highway and race
+// code can call it without pulling in the level flow.
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/services/ads.h"
+
+class admob : public engine::Component {
+ public:
+  static inline engine::Handle<admob> instance;
+
+  std::string appId;          // empty: the value of the "Ads/AdSettings" asset
+  std::string bannerId;
+  std::string fullScreenAdId;
+  std::shared_ptr<engine::Banner> bannerView;
+  std::shared_ptr<engine::Interstitial> fullScreenAd;
+
+  void ShowAdmobInterstitial() { showFullScreenAd(); }
+  void showFullScreenAd();
+  void requestFullScreenAd();
+  void RequestBanner() { requestBannerAd(); }
+  void requestBannerAd();
+  void HideBanner();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+};
