@@ -59,7 +59,10 @@ class Handle {
   }
 
   friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
+  // Both pointer forms, so comparing with a raw pointer never competes with the built-in pointer
+  // comparison reached through operator T*().
   friend bool operator==(const Handle& a, const T* b) { return a.get() == b; }
+  friend bool operator==(const Handle& a, T* b) { return a.get() == b; }
   friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
