@@ -1,19 +1,53 @@
-#include <cstdio>
+#include <vector>
 
 #include "app/hooks.h"
+#include "app/prefs_open.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/pref_assignment.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/services/run_report.h"
 
 namespace app {
 
-int RunPrefsCommand(const Options&) {
-  std::fprintf(stderr, "lanerunner: the save-file inspector is not part of this build yet\n");
-  return 2;
+std::filesystem::path PrefsPath(const Options& options) {
+  return options.prefsPath.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(options.prefsPath);
 }
 
-bool SetUpPreferences(engine::Engine&, const Options& options, std::string& error) {
-  if (!options.prefs.empty() || !options.prefsPath.empty()) {
-    error = "--prefs and --pref need the preference store, which is not part of this build yet";
-    return false;
+std::shared_ptr<engine::PrefsStore> OpenPrefs(const Options& options) {
+  const std::filesystem::path path = PrefsPath(options);
+  if (path.empty()) {
+    engine::Debug::LogWarning("No home folder to keep preferences in; this run keeps them in memory only (--prefs PATH names a file)");
+    return engine::PrefsStore::InMemory();
   }
+  return engine::PrefsStore::Open(path);
+}
+
+bool SetUpPreferences(engine::Engine& engine, const Options& options, std::string& error) {
+  // Every --pref is checked before the file is touched: a typo changes nothing.
+  std::vector<engine::PrefAssignment> assignments;
+  for (const std::string& text : options.prefs) {
+    auto a = engine::ParsePrefAssignment(text, error);
+    if (!a) {
+      error = "--pref " + error;
+      return false;
+    }
+    assignments.push_back(std::move(*a));
+  }
+
+  engine::PrefsStore& store = engine::InstallPrefs(engine, OpenPrefs(options));
+  for (engine::PrefAssignment& a : assignments) {
+    if (!store.Set(a.key, std::move(a.value))) {
+      error = "--pref " + a.key + ": the preference store refused it";
+      return false;
+    }
+  }
+  if (!assignments.empty()) store.Save();  // a failure is logged; the values still hold for this run
+
+  engine::RunReport::AddSection("prefs", [] {
+    const engine::PrefsStore* s = engine::PlayerPrefs::store();
+    return s ? engine::PrefsToJson(*s) : nlohmann::json::object();
+  });
   return true;
 }
 

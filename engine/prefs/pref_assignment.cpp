@@ -1,0 +1,68 @@
+#include "engine/prefs/pref_assignment.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/format.h"
+
+namespace engine {
+
+namespace {
+
+bool LooksWhole(std::string_view v) {
+  if (!v.empty() && (v[0] == '+' || v[0] == '-')) v.remove_prefix(1);
+  return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool HasOuterBlanks(std::string_view v) {
+  return !v.empty() && (std::isspace(static_cast<unsigned char>(v.front())) || std::isspace(static_cast<unsigned char>(v.back())));
+}
+
+}  // namespace
+
+std::optional<PrefAssignment> ParsePrefAssignment(std::string_view text, std::string& error) {
+  const size_t eq = text.find('=');
+  if (eq == std::string_view::npos) {
+    error = "a preference is written KEY=VALUE";
+    return std::nullopt;
+  }
+  return ParsePrefAssignment(text.substr(0, eq), text.substr(eq + 1), error);
+}
+
+std::optional<PrefAssignment> ParsePrefAssignment(std::string_view keySpec, std::string_view value, std::string& error) {
+  const std::string shown = std::string(keySpec) + "=" + std::string(value);
+  enum class Kind { ByForm, Int, Float, String } kind = Kind::ByForm;
+  for (const auto& [suffix, k] : {std::pair{std::string_view(":int"), Kind::Int}, std::pair{std::string_view(":float"), Kind::Float},
+                                  std::pair{std::string_view(":string"), Kind::String}}) {
+    if (keySpec.size() > suffix.size() && keySpec.ends_with(suffix)) {
+      keySpec.remove_suffix(suffix.size());
+      kind = k;
+      break;
+    }
+  }
+  if (keySpec.empty()) {
+    error = "a preference needs a key before '='";
+    return std::nullopt;
+  }
+  PrefAssignment a{std::string(keySpec), std::string(value)};
+  if (kind == Kind::String) return a;
+  if (kind == Kind::Int || (kind == Kind::ByForm && LooksWhole(value))) {
+    const auto i = HasOuterBlanks(value) ? std::nullopt : ParseInt(value);
+    if (!i) {
+      error = shown + ": not a 32-bit integer";
+      return std::nullopt;
+    }
+    a.value = *i;
+    return a;
+  }
+  const auto f = HasOuterBlanks(value) ? std::nullopt : ParseFloat(value);
+  if (f) {
+    a.value = *f;
+  } else if (kind == Kind::Float) {
+    error = shown + ": not a finite number";
+    return std::nullopt;
+  }
+  return a;
+}
+
+}  // namespace engine
