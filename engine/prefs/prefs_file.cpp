@@ -156,7 +156,7 @@ PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path) {
     return r;
   }
   rc = Configure(db);
-  Verdict v = rc == SQLITE_OK ? Inspect(db, r.values) : FromCode(db, rc, "setting up");
+  Verdict v = rc == SQLITE_OK ? Inspect(db, r.values) : FromCode(db, rc, "reading the file");
   if (v.status == Status::Opened) {
     // An existing file may have been left in another journal mode by a tool; ours is DELETE.
     rc = Exec(db, "PRAGMA journal_mode=DELETE");
