@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/art/art.h"
 #include "engine/core/engine.h"
 
 namespace content {
@@ -12,6 +13,7 @@ void RegisterScenes() {
   // then they are empty scenes so the flow from index 0 already runs.
   SceneManager::Register(0, "Loader", [](Scene&) {});
   SceneManager::Register(1, "MainMenu", [](Scene&) {});
+  RegisterArt();
 }
 
 }  // namespace content

@@ -1,0 +1,160 @@
+#include "content/art/materials.h"
+
+#include <functional>
+#include <map>
+
+#include "content/art/palette.h"
+#include "content/art/textures.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+
+namespace content::art {
+
+namespace {
+
+using engine::Color;
+using engine::Material;
+namespace pal = palette;
+
+struct Spec {
+  Color color;
+  float smoothness = 0.3f;
+  Color emission = Color::black();  // black: not emissive
+  std::function<std::shared_ptr<engine::Texture>()> texture;
+  bool vertexColors = false;
+  bool unlit = false;
+  bool doubleSided = false;
+};
+
+Spec Paint(Color c) { return {c, 0.65f}; }
+Spec Matte(Color c) { return {c, 0.15f}; }
+// Lamp glass: the colour of the lens and how strongly it glows before any lamp drives it
+// (head lamps lit, tail lamps at their dim tail level, the rest a faint glint so they read).
+Spec Lamp(Color c, float glow) { return {c, 0.8f, c * glow}; }
+Spec Textured(Color c, std::shared_ptr<engine::Texture> (*tex)(), float smooth = 0.1f) {
+  Spec s{c, smooth};
+  s.texture = tex;
+  return s;
+}
+
+const std::map<std::string, Spec, std::less<>>& Specs() {
+  static const std::map<std::string, Spec, std::less<>> specs = [] {
+    std::map<std::string, Spec, std::less<>> m;
+    m["Paint/CityBus"] = Paint(pal::kCityBusRed);
+    m["Paint/Coach"] = Paint(pal::kCoachWhite);
+    m["Paint/SchoolBus"] = Paint(pal::kSchoolYellow);
+    m["Paint/DoubleDecker"] = Paint(pal::kDeckerRed);
+    m["Paint/Van"] = Paint(pal::kVanWhite);
+    m["Paint/Truck"] = Paint(pal::kTruckBlue);
+    m["Paint/BombBus"] = Paint(pal::kBombOrange);
+    m["Accent/CityBus"] = Paint(pal::kAccentWhite);
+    m["Accent/Coach"] = Paint(pal::kAccentBlue);
+    m["Accent/SchoolBus"] = Paint(pal::kAccentBlack);
+    m["Accent/DoubleDecker"] = Paint(pal::kAccentCream);
+    m["Accent/Van"] = Paint(pal::kAccentTeal);
+    m["Accent/Truck"] = Paint(pal::kAccentWhite);
+    m["Accent/BombBus"] = Paint(pal::kAccentBlack);
+    m["Cargo"] = Matte(pal::kCargoBoxWhite);
+    for (int i = 0; i < pal::kCarPaintCount; ++i)
+      m[std::string("Paint/Car/") + pal::kCarPaintNames[i]] = Paint(pal::kCarPaints[i]);
+    m["Paint/Car/Taxi"] = Paint(pal::kTaxiYellow);
+    m["Accent/Taxi"] = Textured(Color::white(), &CheckerTexture, 0.4f);
+
+    m["Trim"] = Matte(pal::kTrim);
+    m["Chrome"] = {pal::kChrome, 0.9f};
+    m["Glass"] = {pal::kGlass, 0.95f};
+    m["Rubber"] = {pal::kRubber, 0.05f};
+    m["WheelDark"] = Matte(pal::kWheelDark);
+    m["Rim/Steel"] = {pal::kRimSteel, 0.5f};
+    m["Rim/Silver"] = {pal::kRimSilver, 0.85f};
+    m["Rim/Gunmetal"] = {pal::kRimGunmetal, 0.75f};
+    m["Rim/Gold"] = {pal::kRimGold, 0.85f};
+    m["Rim/Black"] = {pal::kRimBlack, 0.6f};
+    m["Rim/White"] = {pal::kRimWhite, 0.6f};
+
+    m["Lamp/Head"] = Lamp(pal::kLampHead, 1.0f);
+    m["Lamp/Brake"] = Lamp(pal::kLampBrake, 0.35f);
+    m["Lamp/Reverse"] = Lamp(pal::kLampReverse, 0.1f);
+    m["Lamp/Indicator"] = Lamp(pal::kLampIndicator, 0.25f);
+    m["Lamp/SirenRed"] = Lamp(pal::kSirenRed, 0.6f);
+    m["Lamp/SirenBlue"] = Lamp(pal::kSirenBlue, 0.6f);
+    m["Lamp/Sign"] = Lamp(pal::kLampIndicator, 0.9f);
+    m["Lamp/Taxi"] = Lamp(pal::kLampHead, 0.7f);
+    m["Bomb/Display"] = Lamp(pal::kBombDisplay, 1.0f);
+    m["Bomb/Dynamite"] = Matte(pal::kDynamite);
+
+    m["Road/Asphalt"] = Textured(pal::kAsphalt * 1.2f, &AsphaltTexture);
+    m["Road/Shoulder"] = Textured(pal::kShoulder * 1.2f, &AsphaltTexture);
+    m["Road/LineWhite"] = Textured(pal::kLaneWhite, &LaneLineTexture, 0.2f);
+    m["Road/LineYellow"] = Textured(pal::kLaneYellow, &LaneLineTexture, 0.2f);
+    m["Road/Concrete"] = Matte(pal::kConcrete);
+    m["Road/GuardRail"] = {pal::kGuardRail, 0.7f};
+    m["Road/LampPost"] = {pal::kLampPost, 0.5f};
+    m["Road/LampGlow"] = Lamp(pal::kLampGlow, 0.8f);
+    m["Road/Kerb"] = Textured(Color::white(), &KerbTexture, 0.2f);
+    m["Road/StartLine"] = Textured(Color::white(), &CheckerTexture, 0.2f);
+    m["Ground/Grass"] = Textured(pal::kGrass * 1.25f, &GrassTexture, 0.05f);
+    m["Ground/Gravel"] = Textured(pal::kGravel * 1.2f, &AsphaltTexture, 0.05f);
+
+    for (int i = 0; i < 3; ++i) m["Tree/Foliage" + std::to_string(i)] = Matte(pal::kFoliage[i]);
+    m["Tree/Bark"] = Matte(pal::kBark);
+    for (int i = 0; i < 4; ++i) m["Building/Facade" + std::to_string(i)] = Textured(pal::kFacades[i], &FacadeTexture, 0.2f);
+    m["Building/Roof"] = Matte(pal::kRoof);
+    Spec hill = Matte(Color::white());
+    hill.vertexColors = true;
+    m["Hill"] = hill;
+    m["Rock"] = Matte(pal::kRock);
+
+    m["Showroom/Turntable"] = {pal::kTurntable, 0.6f};
+    m["Showroom/Ring"] = Lamp(pal::kTurntableRing, 0.8f);
+    m["Showroom/Floor"] = Textured(pal::kShowroomFloor, &AsphaltTexture, 0.3f);
+    return m;
+  }();
+  return specs;
+}
+
+std::shared_ptr<Material> Make(const std::string& name, const Spec& s) {
+  auto m = std::make_shared<Material>();
+  m->name = name;
+  m->color = s.color;
+  m->smoothness = s.smoothness;
+  m->emission = !(s.emission == Color::black());
+  m->emissionColor = s.emission;
+  if (s.texture) m->mainTexture = s.texture();
+  m->vertexColors = s.vertexColors;
+  m->unlit = s.unlit;
+  m->doubleSided = s.doubleSided;
+  return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Material> GetMaterial(std::string_view name) {
+  const std::string key = "Art/Mat/" + std::string(name);
+  if (auto found = engine::Resources::Find<Material>(key)) return found;
+  const auto& specs = Specs();
+  auto it = specs.find(name);
+  std::shared_ptr<Material> made;
+  if (it == specs.end()) {
+    engine::Debug::LogError("Art material '" + std::string(name) + "' is not defined; using grey");
+    made = Make(std::string(name), Matte(engine::Color::gray()));
+  } else {
+    made = Make(it->first, it->second);
+  }
+  engine::Resources::Register<Material>(key, made);
+  return made;
+}
+
+std::vector<std::shared_ptr<Material>> GetMaterials(std::initializer_list<std::string_view> names) {
+  std::vector<std::shared_ptr<Material>> out;
+  for (std::string_view n : names) out.push_back(GetMaterial(n));
+  return out;
+}
+
+std::vector<std::string> MaterialNames() {
+  std::vector<std::string> out;
+  for (const auto& [name, spec] : Specs()) out.push_back(name);
+  return out;
+}
+
+}  // namespace content::art

@@ -1,0 +1,110 @@
+#pragma once
+// The one palette every generated piece draws from, so buses, traffic, road and scenery read as
+// one world: saturated paints on the vehicles, muted greys and greens around them, warm lamps.
+// Colours are written as 8-bit sRGB values the way an artist picks them.
+#include "engine/core/math/color.h"
+
+namespace content::art::palette {
+
+using engine::Color;
+
+// Vehicle paints. Each bus has its own paint so the garage can repaint one without the others.
+inline constexpr Color kCityBusRed = Color::FromBytes(206, 44, 38);
+inline constexpr Color kCoachWhite = Color::FromBytes(236, 238, 240);
+inline constexpr Color kSchoolYellow = Color::FromBytes(247, 181, 0);
+inline constexpr Color kDeckerRed = Color::FromBytes(190, 24, 32);
+inline constexpr Color kVanWhite = Color::FromBytes(228, 230, 226);
+inline constexpr Color kTruckBlue = Color::FromBytes(34, 86, 164);
+inline constexpr Color kBombOrange = Color::FromBytes(240, 112, 22);
+
+// Liveries: a second colour for stripes and bands.
+inline constexpr Color kAccentWhite = Color::FromBytes(244, 244, 240);
+inline constexpr Color kAccentBlue = Color::FromBytes(24, 92, 178);
+inline constexpr Color kAccentBlack = Color::FromBytes(28, 28, 30);
+inline constexpr Color kAccentYellow = Color::FromBytes(255, 206, 40);
+inline constexpr Color kAccentCream = Color::FromBytes(238, 226, 190);
+inline constexpr Color kAccentTeal = Color::FromBytes(0, 150, 150);
+inline constexpr Color kCargoBoxWhite = Color::FromBytes(240, 240, 236);
+
+// Traffic paints, in the order the colour variants are numbered.
+inline constexpr Color kCarPaints[] = {
+    Color::FromBytes(200, 36, 40),    // red
+    Color::FromBytes(32, 96, 196),    // blue
+    Color::FromBytes(236, 236, 232),  // white
+    Color::FromBytes(40, 42, 46),     // black
+    Color::FromBytes(168, 172, 178),  // silver
+    Color::FromBytes(46, 132, 74),    // green
+};
+inline constexpr const char* kCarPaintNames[] = {"Red", "Blue", "White", "Black", "Silver", "Green"};
+inline constexpr int kCarPaintCount = 6;
+inline constexpr Color kTaxiYellow = Color::FromBytes(250, 196, 20);
+
+// Shared vehicle materials.
+inline constexpr Color kTrim = Color::FromBytes(34, 36, 40);      // bumpers, skirts, pillars
+inline constexpr Color kChrome = Color::FromBytes(200, 204, 212);
+inline constexpr Color kGlass = Color::FromBytes(22, 34, 46);      // dark tinted glass
+inline constexpr Color kRubber = Color::FromBytes(26, 26, 28);
+inline constexpr Color kWheelDark = Color::FromBytes(14, 14, 16);  // seen between spokes
+inline constexpr Color kRimSteel = Color::FromBytes(196, 198, 200);
+inline constexpr Color kRimSilver = Color::FromBytes(214, 218, 224);
+inline constexpr Color kRimGunmetal = Color::FromBytes(84, 88, 96);
+inline constexpr Color kRimGold = Color::FromBytes(206, 160, 62);
+inline constexpr Color kRimBlack = Color::FromBytes(30, 30, 32);
+inline constexpr Color kRimWhite = Color::FromBytes(240, 240, 240);
+
+// Lamps: the colour of the lit glass. Emission strengths live with the materials.
+inline constexpr Color kLampHead = Color::FromBytes(255, 246, 220);
+inline constexpr Color kLampBrake = Color::FromBytes(255, 30, 20);
+inline constexpr Color kLampReverse = Color::FromBytes(245, 245, 245);
+inline constexpr Color kLampIndicator = Color::FromBytes(255, 150, 20);
+inline constexpr Color kSirenRed = Color::FromBytes(255, 20, 30);
+inline constexpr Color kSirenBlue = Color::FromBytes(30, 80, 255);
+inline constexpr Color kBombDisplay = Color::FromBytes(255, 40, 30);
+inline constexpr Color kDynamite = Color::FromBytes(178, 32, 28);
+
+// Road.
+inline constexpr Color kAsphalt = Color::FromBytes(62, 64, 68);
+inline constexpr Color kShoulder = Color::FromBytes(84, 84, 86);
+inline constexpr Color kLaneWhite = Color::FromBytes(236, 236, 228);
+inline constexpr Color kLaneYellow = Color::FromBytes(244, 196, 48);
+inline constexpr Color kConcrete = Color::FromBytes(178, 176, 168);
+inline constexpr Color kGuardRail = Color::FromBytes(170, 176, 182);
+inline constexpr Color kLampPost = Color::FromBytes(120, 126, 132);
+inline constexpr Color kLampGlow = Color::FromBytes(255, 214, 150);
+inline constexpr Color kKerbRed = Color::FromBytes(214, 34, 34);
+inline constexpr Color kKerbWhite = Color::FromBytes(240, 240, 240);
+
+// Landscape.
+inline constexpr Color kGrass = Color::FromBytes(92, 146, 64);
+inline constexpr Color kGrassDry = Color::FromBytes(150, 160, 82);
+inline constexpr Color kGravel = Color::FromBytes(150, 140, 120);
+inline constexpr Color kHillLow = Color::FromBytes(88, 140, 62);
+inline constexpr Color kHillHigh = Color::FromBytes(136, 150, 84);
+inline constexpr Color kRock = Color::FromBytes(130, 124, 116);
+inline constexpr Color kFoliage[] = {
+    Color::FromBytes(52, 120, 52),
+    Color::FromBytes(78, 140, 48),
+    Color::FromBytes(36, 96, 60),
+};
+inline constexpr Color kBark = Color::FromBytes(104, 72, 46);
+inline constexpr Color kFacades[] = {
+    Color::FromBytes(214, 196, 170),  // sandstone
+    Color::FromBytes(176, 186, 196),  // blue-grey concrete
+    Color::FromBytes(196, 120, 92),   // brick
+    Color::FromBytes(232, 228, 218),  // white render
+};
+inline constexpr Color kRoof = Color::FromBytes(92, 92, 96);
+inline constexpr Color kWindowDark = Color::FromBytes(40, 58, 80);
+inline constexpr Color kWindowLit = Color::FromBytes(255, 222, 160);
+
+// Sky, for whoever clears the screen (the renderer draws the gradient).
+inline constexpr Color kSkyTop = Color::FromBytes(78, 140, 214);
+inline constexpr Color kSkyHorizon = Color::FromBytes(192, 218, 238);
+inline constexpr Color kSun = Color::FromBytes(255, 244, 226);
+
+// Showroom.
+inline constexpr Color kTurntable = Color::FromBytes(58, 60, 66);
+inline constexpr Color kTurntableRing = Color::FromBytes(255, 170, 40);
+inline constexpr Color kShowroomFloor = Color::FromBytes(120, 124, 130);
+
+}  // namespace content::art::palette
