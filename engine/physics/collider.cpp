@@ -42,6 +42,7 @@ RigidBody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
+  if (world_) world_->impl().EnsureStructure();
   if (!world_ || !shape_) return Bounds(transform()->position(), Vector3{});
   Vector3 p;
   Quaternion q;
@@ -56,6 +57,7 @@ Bounds Collider::bounds() const {
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
   hit = RaycastHit{};
+  if (world_) world_->impl().EnsureStructure();
   if (!world_ || !shape_) return false;
   const Vector3 dir = ray.direction.normalized();
   if (dir == Vector3{} || !ray.origin.IsFinite() || !(maxDistance > 0)) return false;

@@ -1,5 +1,7 @@
 #include "engine/physics/physics.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,8 +83,73 @@ bool WorldImpl::RefineRay(const btCollisionObject* o, int childIndex, const btVe
 }
 
 // Runs the exact test where there is one; false drops the hit.
+namespace {
+// Marks a LocalShapeInfo whose hit is already exact.
+constexpr int kExactPart = -2;
+
+bool Exact(const btCollisionShape* s) {
+  const int t = s->getShapeType();
+  return t == BOX_SHAPE_PROXYTYPE || t == SPHERE_SHAPE_PROXYTYPE;
+}
+
+struct RayGather final : btBroadphaseRayCallback {
+  btCollisionWorld::RayResultCallback& cb;
+  btVector3 from, to;
+  RayGather(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback& c) : cb(c), from(a), to(b) {
+    btVector3 dir = (to - from).normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0;
+    }
+    m_lambda_max = dir.dot(to - from);
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == 0) return false;
+    auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!cb.needsCollision(obj->getBroadphaseHandle())) return true;
+    const btCollisionShape* shape = obj->getCollisionShape();
+    if (Exact(shape)) {
+      btScalar f;
+      btVector3 n;
+      if (WorldImpl::RefineRay(obj, -1, from, to, f, n) && f <= cb.m_closestHitFraction) {
+        btCollisionWorld::LocalShapeInfo info{kExactPart, -1};
+        btCollisionWorld::LocalRayResult r(obj, &info, n, f);
+        cb.addSingleResult(r, true);
+      }
+      return true;
+    }
+    if (shape->isCompound()) {
+      const auto* comp = static_cast<const btCompoundShape*>(shape);
+      bool allExact = true;
+      for (int i = 0; i < comp->getNumChildShapes() && allExact; ++i) allExact = Exact(comp->getChildShape(i));
+      if (allExact) {
+        for (int i = 0; i < comp->getNumChildShapes(); ++i) {
+          btScalar f;
+          btVector3 n;
+          if (WorldImpl::RefineRay(obj, i, from, to, f, n) && f <= cb.m_closestHitFraction) {
+            btCollisionWorld::LocalShapeInfo info{kExactPart, i};
+            btCollisionWorld::LocalRayResult r(obj, &info, n, f);
+            cb.addSingleResult(r, true);
+          }
+        }
+        return true;
+      }
+    }
+    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
+                                    obj, shape, obj->getWorldTransform(), cb);
+    return true;
+  }
+};
+}  // namespace
+
+void WorldImpl::RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+  RayGather gather(from, to, cb);
+  broadphase.rayTest(from, to, gather);
+}
+
 bool WorldImpl::RefineHit(btCollisionWorld::LocalRayResult& r, bool& normalInWorld, const btVector3& from,
                           const btVector3& to) {
+  if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == kExactPart) return true;
   btScalar f = r.m_hitFraction;
   btVector3 n = r.m_hitNormalLocal;
   const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -142,7 +209,7 @@ int ShapeIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? inf
 // Standalone meshes report the triangle; compounds report the child in the same field.
 int TriangleOf(const btCollisionObject* o, const btCollisionWorld::LocalShapeInfo* info) {
   const auto* tag = static_cast<const ObjectTag*>(o->getUserPointer());
-  return tag && tag->collider && info ? info->m_triangleIndex : -1;
+  return tag && tag->collider && info && info->m_shapePart >= 0 ? info->m_triangleIndex : -1;
 }
 
 struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
@@ -297,7 +364,8 @@ bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistan
   WorldImpl& w = ActiveWorld();
   const btVector3 from = Bt(origin), to = Bt(origin + dir * len);
   ClosestRay cb(from, to, QueryFilter{layerMask, HitsTriggers(triggers), ignore});
-  w.world.rayTest(from, to, cb);
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
+  w.RayTest(from, to, cb);
   if (!cb.hasHit() || !cb.collider) return false;
   hit.point = Ev(cb.m_hitPointWorld);
   hit.normal = Ev(cb.m_hitNormalWorld.normalized());
@@ -326,7 +394,8 @@ std::vector<RaycastHit> RaycastAll(Vector3 origin, Vector3 direction, float maxD
   WorldImpl& w = ActiveWorld();
   const btVector3 from = Bt(origin), to = Bt(origin + dir * len);
   AllRay cb(from, to, len, QueryFilter{layerMask, HitsTriggers(triggers), ignore}, &out);
-  w.world.rayTest(from, to, cb);
+  cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // exact on large boxes
+  w.RayTest(from, to, cb);
   std::stable_sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return out;
 }

@@ -1,5 +1,7 @@
 #include "engine/physics/wheel_collider.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -229,7 +231,10 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     const float rate = std::max(Finite(wc.wheelDampingRate, 0), 0.0f);
 
     WheelRay ray(Bt(top), Bt(top - up * (travel + r)), &b, bodyLayer);
-    world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    // Bullet's default ray against convex shapes loses the ground beyond a few hundred metres of
+    // box (and misses the surface by millimetres before that); its GJK cast does not.
+    ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    RayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
     if (!ray.hasHit() || !ray.collider) {
       // In the air: the wheel spins freely against its damping and brake.
       const float a = inertia / dt + rate;
@@ -252,7 +257,7 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     const float xt = std::clamp(wc.suspensionSpring.targetPosition, 0.0f, 1.0f) * travel;
 
     Collider* ground = ray.collider;
-    RigidBody* groundBody = ground->attachedRigidbody();
+    RigidBody* groundBody = ground->owner_ ? ground->owner_ : ground->rider_;
     const btRigidBody* gb = groundBody ? groundBody->bullet() : nullptr;
     const Vector3 rp = p - com;
     const Vector3 vp = Ev(rb.getLinearVelocity() + rb.getAngularVelocity().cross(Bt(rp)));

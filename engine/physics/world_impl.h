@@ -133,6 +133,9 @@ struct WorldImpl {
                         btScalar& fraction, btVector3& normal);
   static bool RefineHit(btCollisionWorld::LocalRayResult& r, bool& normalInWorld, const btVector3& from,
                         const btVector3& to);
+  // btCollisionWorld::rayTest with boxes and spheres answered exactly (and without Bullet's
+  // iterative cast): the broadphase finds the candidates, the callback filters them as usual.
+  void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
 };
 
 }  // namespace engine::physics_detail
