@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/render/registry.h"
 
 namespace engine {
 
@@ -53,6 +54,15 @@ Bounds MeshRenderer::bounds() const {
     out.Encapsulate(m.MultiplyPoint3x4(c));
   }
   return out;
+}
+
+void MeshRenderer::Listed(bool listed) {
+  auto& list = RenderRegistry::Get().meshRenderers;
+  if (listed) {
+    RenderRegistry::Add(list, this);
+  } else {
+    RenderRegistry::Remove(list, this);
+  }
 }
 
 }  // namespace engine

@@ -39,6 +39,13 @@ class Renderer : public Component {
   virtual Bounds bounds() const = 0;
   bool isVisible = false;  // drawn by some camera in the last frame
 
+  // Joins the renderer's draw lists while enabled on an active object.
+  void OnEnable() override { Listed(true); }
+  void OnDisable() override { Listed(false); }
+
+ protected:
+  virtual void Listed(bool /*listed*/) {}
+
  private:
   std::vector<bool> ownedMaterial_;
 };
@@ -46,6 +53,9 @@ class Renderer : public Component {
 class MeshRenderer final : public Renderer {
  public:
   Bounds bounds() const override;
+
+ protected:
+  void Listed(bool listed) override;
 };
 
 }  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/render/quality.h"
+
+#include <array>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/math/mathf.h"
+
+namespace engine {
+
+namespace {
+std::array<QualityLevel, QualitySettings::kLevelCount> Defaults() {
+  // name, scale, shadow map, shadow distance, soft, pixel lights, particles, flares, projectors, AA
+  return {{
+      {"Very Low", 0.5f, 0, 0, false, 0, 0.25f, false, true, 0},
+      {"Low", 0.75f, 1024, 50, false, 1, 0.5f, false, true, 0},
+      {"Medium", 1.0f, 1024, 70, false, 2, 0.75f, true, true, 0},
+      {"High", 1.0f, 2048, 90, true, 4, 1.0f, true, true, 0},
+      {"Very High", 1.0f, 2048, 120, true, 4, 1.0f, true, true, 2},
+      {"Ultra", 1.0f, 4096, 150, true, 8, 1.0f, true, true, 4},
+  }};
+}
+
+struct QualityState {
+  std::array<QualityLevel, QualitySettings::kLevelCount> levels = Defaults();
+  int current = QualitySettings::kDefaultLevel;
+};
+QualityState& S() {
+  Services& s = Engine::Get().services;
+  if (auto* p = s.Get<QualityState>()) return *p;
+  return s.Set(std::make_shared<QualityState>());
+}
+}  // namespace
+
+int QualitySettings::GetQualityLevel() { return S().current; }
+void QualitySettings::SetQualityLevel(int level, bool) { S().current = Mathf::Clamp(level, 0, kLevelCount - 1); }
+const QualityLevel& QualitySettings::current() { return S().levels[static_cast<size_t>(S().current)]; }
+const QualityLevel& QualitySettings::level(int i) {
+  return S().levels[static_cast<size_t>(Mathf::Clamp(i, 0, kLevelCount - 1))];
+}
+QualityLevel& QualitySettings::mutableCurrent() { return S().levels[static_cast<size_t>(S().current)]; }
+
+}  // namespace engine
