@@ -7,5 +7,8 @@ jobs=$(nproc)
 # No test may need a display or a sound card.
 unset DISPLAY WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# Nothing a test runs may touch the user's own save.
+export XDG_DATA_HOME="$PWD/build/test-data"
+mkdir -p "$XDG_DATA_HOME"
 ctest --preset release -j "$jobs"
 ctest --preset asan -j "$jobs"
