@@ -1,5 +1,6 @@
 #include "content/art/cars.h"
 
+#include <algorithm>
 #include <map>
 
 #include "content/art/library.h"
@@ -130,11 +131,14 @@ const CarArt& Art(CarKind kind) {
   for (Vector2 p : side) above.push_back({p.x, std::max(p.y, sh.cabin[0].y + bevel + 0.06f)});
   SidePolygon(glass, above, cabinHw);
   body.SetSubMesh(1);
+  // The B-pillar runs from the waist to where the roof's chamfer begins.
+  float roof = 1e9f;
+  for (Vector2 p : sh.cabin)
+    if (p.y > sh.cabin[0].y + 0.1f) roof = std::min(roof, p.y);
+  const float pillarTop = roof - bevel - 0.01f, pillarBottom = sh.cabin[0].y + 0.02f;
   for (float side2 : {1.0f, -1.0f}) {
-    const float top = SpanAt(sh.cabin, sh.cabin[0].y).y;  // unused guard for very short cabins
-    (void)top;
-    body.Box({side2 * (cabinHw + 0.005f), (sh.cabin[0].y + sh.cabin[2].y) * 0.5f, sh.pillarZ},
-             {0.04f, sh.cabin[2].y - sh.cabin[0].y - 0.02f, 0.12f});
+    body.Box({side2 * (cabinHw + 0.005f), (pillarBottom + pillarTop) * 0.5f, sh.pillarZ},
+             {0.04f, pillarTop - pillarBottom, 0.12f});
   }
   float ymin = sh.cabin[0].y + 0.09f, ymax = sh.cabin[2].y - 0.07f;
   EndPanel(glass, sh.cabin, ymin, ymax, cabinHw - bevel - 0.05f, false);

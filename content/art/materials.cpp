@@ -93,7 +93,7 @@ const std::map<std::string, Spec, std::less<>>& Specs() {
     m["Road/LampGlow"] = Lamp(pal::kLampGlow, 0.8f);
     m["Road/Kerb"] = Textured(Color::white(), &KerbTexture, 0.2f);
     m["Road/StartLine"] = Textured(Color::white(), &CheckerTexture, 0.2f);
-    m["Ground/Grass"] = Textured(pal::kGrass * 1.25f, &GrassTexture, 0.05f);
+    m["Ground/Grass"] = Textured(pal::kGrass, &GrassTexture, 0.05f);
     m["Ground/Gravel"] = Textured(pal::kGravel * 1.2f, &AsphaltTexture, 0.05f);
 
     for (int i = 0; i < 3; ++i) m["Tree/Foliage" + std::to_string(i)] = Matte(pal::kFoliage[i]);

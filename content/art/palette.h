@@ -75,11 +75,11 @@ inline constexpr Color kKerbRed = Color::FromBytes(214, 34, 34);
 inline constexpr Color kKerbWhite = Color::FromBytes(240, 240, 240);
 
 // Landscape.
-inline constexpr Color kGrass = Color::FromBytes(92, 146, 64);
+inline constexpr Color kGrass = Color::FromBytes(84, 128, 62);
 inline constexpr Color kGrassDry = Color::FromBytes(150, 160, 82);
 inline constexpr Color kGravel = Color::FromBytes(150, 140, 120);
-inline constexpr Color kHillLow = Color::FromBytes(88, 140, 62);
-inline constexpr Color kHillHigh = Color::FromBytes(136, 150, 84);
+inline constexpr Color kHillLow = Color::FromBytes(78, 122, 58);
+inline constexpr Color kHillHigh = Color::FromBytes(124, 136, 80);
 inline constexpr Color kRock = Color::FromBytes(130, 124, 116);
 inline constexpr Color kFoliage[] = {
     Color::FromBytes(52, 120, 52),

@@ -10,6 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
 
 namespace content::art {
 
@@ -57,12 +60,41 @@ engine::GameObject* OnPlatform(const std::string& templateName, Vector3 at, floa
 
 void Turntable::Update() { transform()->Rotate(axis, degreesPerSecond * engine::Time::deltaTime(), engine::Space::Self); }
 
-void BuildShowroom(engine::Scene&) {
+void BuildShowroom(engine::Scene& scene) {
+  // A clear late-morning sky with a little haze, so the far rows fade softly.
+  auto& sky = scene.System<engine::RenderSettings>();
+  sky.skyTopColor = palette::kSkyTop;
+  sky.skyHorizonColor = palette::kSkyHorizon;
+  sky.fog = true;
+  sky.fogMode = engine::FogMode::ExponentialSquared;
+  sky.fogColor = palette::kSkyHorizon;
+  sky.fogDensity = 0.0022f;
+
+  // The sun high behind the viewer's left shoulder: fronts lit, shadows falling back and right.
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetRotation(Quaternion::Euler(48, 28, 0));
+  auto* light = sun->AddComponent<engine::Light>();
+  light->type = engine::LightType::Directional;
+  light->color = palette::kSun;
+  light->intensity = 0.95f;
+  light->shadows = engine::LightShadows::Soft;
+  light->shadowStrength = 0.7f;
+
+  // One wide shot over every row from the front and above.
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  const Vector3 eye{0, 19, -62}, target{0, 0, 14};
+  cam->transform()->SetPositionAndRotation(eye, Quaternion::LookRotation(target - eye));
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->fieldOfView = 55;
+  camera->nearClipPlane = 0.5f;
+  camera->farClipPlane = 900;
+
   Place("Art/Ground", {0, 0, 60}, 0);
 
   // Front row: the catalogue wheels, twice life size so their spokes read, spinning on posts,
   // and the siren bar.
-  const float wheelZ = -30.0f;
+  const float wheelZ = -32.0f;
   int i = 0;
   for (RimStyle style : kRimStyles) {
     const float x = -9.0f + 3.6f * static_cast<float>(i++);
@@ -83,21 +115,23 @@ void BuildShowroom(engine::Scene&) {
   i = 0;
   for (CarKind kind : kCarKinds) {
     const float x = -16.0f + 8.0f * static_cast<float>(i);
-    OnPlatform(CarTemplateName(kind, i % CarPaintCount(kind)), {x, 0, -18.0f}, 3.3f, 35.0f + 25.0f * static_cast<float>(i));
+    OnPlatform(CarTemplateName(kind, i % CarPaintCount(kind)), {x, 0, -20.0f}, 3.3f, 35.0f + 25.0f * static_cast<float>(i));
     ++i;
   }
 
-  // Third row: the player's vehicles.
+  // Third row: the player's vehicles, on an arc that bends towards the viewer at its ends so
+  // the whole row fits the shot.
   i = 0;
   for (BusKind kind : kBusKinds) {
-    const float x = -45.0f + 15.0f * static_cast<float>(i);
-    OnPlatform(BusTemplateName(kind), {x, 0, 0}, 7.0f, 30.0f + 20.0f * static_cast<float>(i));
+    const float a = (static_cast<float>(i) - 3.0f) * 8.6f * 3.14159265f / 180.0f;
+    const Vector3 at{90.0f * std::sin(a), 0, -90.0f + 90.0f * std::cos(a)};
+    OnPlatform(BusTemplateName(kind), at, 6.7f, 30.0f + 20.0f * static_cast<float>(i));
     ++i;
   }
 
   // Behind them the highway, running across the view (piece +z turned to +x), with the other
   // paints of every car parked in its lanes as traffic.
-  const float roadZ = 30.0f;
+  const float roadZ = 40.0f;
   float x = -75.0f;
   for (const std::string& name : {RoadTemplateName(60, true), RoadTemplateName(30), RoadTemplateName(60)}) {
     const float length = name == RoadTemplateName(30) ? 30.0f : 60.0f;
@@ -108,19 +142,19 @@ void BuildShowroom(engine::Scene&) {
   for (CarKind kind : kCarKinds) {
     for (int p = 0; p < CarPaintCount(kind); ++p) {
       const int lane = slot % 4;
-      const float along = -60.0f + 6.5f * static_cast<float>(slot) + static_cast<float>(lane);
+      const float along = -62.0f + 4.4f * static_cast<float>(slot) + static_cast<float>(lane);
       // Lanes left of the median carry traffic the other way.
       const float yaw = lane < 2 ? 270.0f : 90.0f;
       Place(CarTemplateName(kind, p), {along, 0, roadZ - highway::kLaneCentres[lane]}, yaw);
       ++slot;
     }
   }
-  Place("Art/Barrier_Concrete", {-82.0f, 0, 8.0f}, 90);
-  Place("Art/Barrier_GuardRail", {-82.0f, 0, 2.0f}, 90);
-  Place("Art/StreetLamp", {-86.0f, 0, 0.0f}, 90);
+  Place("Art/Barrier_Concrete", {-66.0f, 0, -16.0f}, 90);
+  Place("Art/Barrier_GuardRail", {-66.0f, 0, -20.0f}, 90);
+  Place("Art/StreetLamp", {-60.0f, 0, -24.0f}, 0);
 
   // Far side: the kart circuit, a street of buildings, trees, and hills on the horizon.
-  Place("Art/Circuit_Kart", {-10.0f, 0, 60.0f}, 0);
+  Place("Art/Circuit_Kart", {-10.0f, 0, 72.0f}, 0);
   i = 0;
   for (BuildingKind kind : kBuildingKinds) {
     const BuildingSize s = GetBuildingSize(kind);
@@ -128,7 +162,7 @@ void BuildShowroom(engine::Scene&) {
                                           : kind == BuildingKind::Low ? "Low"
                                           : kind == BuildingKind::Mid ? "Mid"
                                                                       : "Tower"),
-          {70.0f + 22.0f * static_cast<float>(i), 0, 80.0f + s.depth * 0.5f}, 180);
+          {34.0f + 19.0f * static_cast<float>(i), 0, 100.0f + s.depth * 0.5f}, 180);
     ++i;
   }
   i = 0;
@@ -136,7 +170,7 @@ void BuildShowroom(engine::Scene&) {
     for (int v = 0; v < 3; ++v) {
       const float tx = -110.0f + 9.0f * static_cast<float>(i);
       Place(std::string("Art/Tree_") + (kind == TreeKind::Pine ? "Pine_" : "Round_") + std::to_string(v),
-            {tx, 0, 62.0f + 4.0f * static_cast<float>(i % 2)}, 0);
+            {tx, 0, 74.0f + 4.0f * static_cast<float>(i % 2)}, 0);
       ++i;
     }
   }
