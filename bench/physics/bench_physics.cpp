@@ -1,7 +1,9 @@
 // Fifty four-wheel vehicles on a plane: our stepped world (engine frame, world sync, wheel
 // colliders, Bullet, write-back, contacts) against a bare Bullet loop that does the same work by
 // hand (the same bodies, four ray casts and spring-damper forces per vehicle per step, a simple
-// tyre), both in this run. Counters:
+// tyre), both in this run. The plane is a box (/0) or a two-triangle mesh like the game's road
+// pieces (/1); on the box our exact ray test replaces Bullet's iterative one, on the mesh both
+// sides use Bullet's triangle ray test. Counters:
 //   us_per_vehicle_step   our cost per vehicle per physics step, µs
 //   ratio_vs_bullet       our time over the bare loop's time (goal ≤ 1.5)
 //   allocs_per_step       heap allocations during one of our steps once warm (goal 0)
@@ -20,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 
@@ -59,10 +62,23 @@ Vector3 Spot(int i) { return {static_cast<float>(i % 10) * 40.0f - 180.0f, 0.9f,
 
 // ---- ours ----
 
+bool g_meshGround = false;
+
+std::shared_ptr<CollisionMesh> Plane() {
+  auto m = std::make_shared<CollisionMesh>();
+  m->vertices = {{-1000, 0, -1000}, {1000, 0, -1000}, {1000, 0, 1000}, {-1000, 0, 1000}};
+  m->triangles = {0, 2, 1, 0, 3, 2};
+  return m;
+}
+
 void BuildScene(Scene&) {
   GameObject* ground = GameObject::Create("Ground");
-  ground->transform()->SetPosition({0, -0.5f, 0});
-  ground->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
+  if (g_meshGround) {
+    ground->AddComponent<MeshCollider>()->sharedMesh = Plane();
+  } else {
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<BoxCollider>()->size = {2000, 1, 2000};
+  }
   for (int v = 0; v < kVehicles; ++v) {
     GameObject* root = GameObject::Create("Car");
     root->transform()->SetPosition(Spot(v));
@@ -91,7 +107,11 @@ struct Bare {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btBoxShape groundShape{btVector3(1000, 0.5f, 1000)};
+  btBoxShape groundBox{btVector3(1000, 0.5f, 1000)};
+  float planeVertices[12] = {-1000, 0, -1000, 1000, 0, -1000, 1000, 0, 1000, -1000, 0, 1000};
+  int planeTriangles[6] = {0, 2, 1, 0, 3, 2};
+  btTriangleIndexVertexArray planeArray{2, planeTriangles, 3 * sizeof(int), 4, planeVertices, 3 * sizeof(float)};
+  btBvhTriangleMeshShape groundMesh{&planeArray, true};
   btBoxShape carShape{btVector3(1, 0.5f, 2)};
   btCollisionObject ground;
   std::vector<std::unique_ptr<btRigidBody>> cars;
@@ -99,8 +119,12 @@ struct Bare {
 
   Bare() {
     world.setGravity(btVector3(0, -9.81f, 0));
-    ground.setCollisionShape(&groundShape);
-    ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    if (g_meshGround) {
+      ground.setCollisionShape(&groundMesh);
+    } else {
+      ground.setCollisionShape(&groundBox);
+      ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    }
     world.addCollisionObject(&ground);
     btVector3 inertia;
     carShape.calculateLocalInertia(kMass, inertia);
@@ -152,6 +176,7 @@ struct Bare {
 };
 
 void BM_FiftyVehicles(benchmark::State& state) {
+  g_meshGround = state.range(0) == 1;
   Engine engine(Engine::Options{kDt, 1});
   SceneManager::Register(0, "Bench", BuildScene);
   engine.LoadNow(*SceneManager::Find(0));
@@ -181,6 +206,6 @@ void BM_FiftyVehicles(benchmark::State& state) {
   state.counters["ratio_vs_bullet"] = theirs > 0 ? ours / theirs : 0;
   state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
 }
-BENCHMARK(BM_FiftyVehicles)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FiftyVehicles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

@@ -2,7 +2,9 @@
 // sphere casts, overlaps, meshes, terrain surfaces and collider bounds.
 #include <memory>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/terrain_collider.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -228,6 +230,67 @@ TEST_F(PhysicsTest, TerrainHeightsAndSurfaceLayers) {
   EXPECT_LT(ball->position().x, -5.5f) << "rolls down the slope, away from the ridge";
   const float surface = terrain->SampleHeight(ball->position());
   EXPECT_NEAR(ball->position().y, surface + 0.25f / std::cos(std::atan(4.0f / 10.0f)), 0.03f);
+}
+
+TEST_F(PhysicsTest, ShapesRestOnTheirScaledSize) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> make;
+    float restHeight;  // of the object's origin, m
+  } cases[] = {
+      {"box", [](GameObject* g) { g->AddComponent<BoxCollider>()->size = {1, 2, 1}; }, 1.0f},
+      {"scaled box", [](GameObject* g) { g->transform()->SetLocalScale({2, 2, 2}); g->AddComponent<BoxCollider>(); }, 1.0f},
+      {"offset box", [](GameObject* g) { g->AddComponent<BoxCollider>()->center = {0, 0.5f, 0}; }, 0.0f},
+      {"sphere", [](GameObject* g) { g->AddComponent<SphereCollider>()->radius = 0.3f; }, 0.3f},
+      {"standing capsule",
+       [](GameObject* g) {
+         auto* c = g->AddComponent<CapsuleCollider>();
+         c->radius = 0.4f;
+         c->height = 2;
+       },
+       1.0f},
+      {"lying capsule",
+       [](GameObject* g) {
+         auto* c = g->AddComponent<CapsuleCollider>();
+         c->radius = 0.4f;
+         c->height = 2;
+         c->direction = 0;
+       },
+       0.4f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    RigidBody* rb = nullptr;
+    h.Load([&](Scene&) {
+      Ground();
+      GameObject* g = GameObject::Create(c.name);
+      g->transform()->SetPosition({0, 3, 0});
+      c.make(g);
+      rb = g->AddComponent<RigidBody>();
+      rb->constraints = RigidbodyConstraints::FreezeRotation;  // no rolling away
+    });
+    h.Seconds(2);
+    EXPECT_NEAR(rb->position().y, c.restHeight, 0.01f);
+  }
+}
+
+TEST_F(PhysicsTest, ReloadingTheSceneStartsFromAnEmptyWorld) {
+  Harness h;
+  auto build = [&](Scene&) {
+    Ground();
+    TestCar::Build();
+  };
+  h.Load(build);
+  h.Seconds(1);
+  h.Load(build, "Again", 101);
+  h.Seconds(1);
+  const PhysicsWorld& world = Engine::Get().activeScene().System<PhysicsWorld>();
+  EXPECT_EQ(world.bodyCount(), 1);
+  EXPECT_EQ(world.colliderCount(), 2);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, Vector3::down(), hit));
+  EXPECT_EQ(hit.collider->name(), "Car");
 }
 
 TEST_F(PhysicsTest, BoundsFollowTheShapeInTheWorld) {

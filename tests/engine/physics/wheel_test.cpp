@@ -217,6 +217,41 @@ TEST_F(PhysicsTest, SteeringTwentyDegreesAtTenKmhTurnsOnTheWheelbaseRadius) {
   EXPECT_GT(car.body->angularVelocity().y, 0) << "positive steer turns right (clockwise seen from above)";
 }
 
+TEST_F(PhysicsTest, SlipSignsFollowTheirDefinitions) {
+  struct Case {
+    const char* what;
+    float rearTorque;   // N·m on each rear wheel
+    float rearBrake;    // N·m
+    Vector3 push;       // m/s given to the settled car
+    float minForward, maxForward, minSideways, maxSideways;  // the rear-left wheel's slips
+  } cases[] = {
+      {"wheelspin from rest", 3000, 0, {}, 0.4f, 100, -0.01f, 0.01f},
+      {"locked while rolling", 0, 8000, {0, 0, 10}, -1.001f, -0.999f, -0.01f, 0.01f},
+      {"sliding right", 0, 0, {3, 0, 0}, -0.05f, 0.05f, 0.5f, 100},
+      {"sliding left", 0, 0, {-3, 0, 0}, -0.05f, 0.05f, -100, -0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Harness h;
+    TestCar car;
+    h.Load([&](Scene&) {
+      Ground();
+      car = TestCar::Build();
+    });
+    h.Seconds(1);
+    car.body->SetVelocity(c.push);
+    car.rl->motorTorque = car.rr->motorTorque = c.rearTorque;
+    car.rl->brakeTorque = car.rr->brakeTorque = c.rearBrake;
+    h.Frames(3);
+    WheelHit hit;
+    ASSERT_TRUE(car.rl->GetGroundHit(hit));
+    EXPECT_GE(hit.forwardSlip, c.minForward);
+    EXPECT_LE(hit.forwardSlip, c.maxForward);
+    EXPECT_GE(hit.sidewaysSlip, c.minSideways);
+    EXPECT_LE(hit.sidewaysSlip, c.maxSideways);
+  }
+}
+
 TEST_F(PhysicsTest, AirborneWheelsReportNoGroundAndHangAtFullTravel) {
   Harness h;
   TestCar car;
