@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/art/art.h"
+#include "content/audio/sounds.h"
 #include "engine/core/engine.h"
 
 namespace content {
@@ -14,6 +15,7 @@ void RegisterScenes() {
   SceneManager::Register(0, "Loader", [](Scene&) {});
   SceneManager::Register(1, "MainMenu", [](Scene&) {});
   RegisterArt();
+  RegisterSounds();
 }
 
 }  // namespace content

@@ -1,0 +1,39 @@
+#pragma once
+// The game's sounds, all made in code at start-up (none is a recording) and registered with
+// Resources by name, so settings assets and scenes name them:
+//   Resources::Find<engine::AudioClip>("EngineHigh")
+//
+// Engine layers are six-cylinder diesel loops made at a fixed crank speed, to be pitched across
+// the rev range (pitch 1 = the speed below):
+//   EngineIdle / EngineIdleOff        600 rpm     EngineLow / EngineLowOff        850 rpm
+//   EngineMedium / EngineMediumOff   1200 rpm     EngineHigh / EngineHighOff     1600 rpm
+// ("Off": throttle closed, the engine coasting) and EngineStart, a one-shot that ends at idle.
+// Loops (seamless; play with loop on): the engine layers, TrafficEngine, ReversingBeeper, Wind,
+// BrakeSqueal, SkidAsphalt, SkidGrass, SkidSand, Horn, Siren, NitrousHiss, TurboWhistle,
+// CountingPoints, HighwayAmbience, GameplayMusic1-3, MenuMusic1-2.
+// One-shots: EngineStart, Backfire1-2, BlowOff1-2, GearShift1-2, Crash1-4, IndicatorTick (tick
+// at 0 s, tock at 0.5 s), CountdownBeep, CountdownGo, Coin, ButtonClick, LabelSlide, NearMiss,
+// Checkpoint, SpeedTrap, BombTimer, Explosion.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace content {
+
+struct GeneratedSound {
+  std::string name;
+  bool loop;  // made to loop without a seam
+  std::shared_ptr<engine::AudioClip> clip;
+};
+
+// Makes every sound afresh, several at once; each comes from its own fixed seed, so the samples
+// are the same on every run.
+std::vector<GeneratedSound> GenerateSounds();
+// The process's sounds, made on first use and kept (clips never change once made).
+const std::vector<GeneratedSound>& Sounds();
+// Registers every sound with the running engine's Resources by name.
+void RegisterSounds();
+
+}  // namespace content
