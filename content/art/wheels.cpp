@@ -130,8 +130,8 @@ std::shared_ptr<engine::Mesh> WheelMesh(RimStyle style, WheelSize size) {
       for (int i = 0; i < info.nuts; ++i) {
         const float a = 2 * PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(info.nuts);
         const float rn = hubR * 1.25f;
-        const Vector3 c{side * (face + 0.03f * R), rn * std::cos(a), rn * std::sin(a)};
-        b.Box(c, Vector3{0.04f, 0.05f, 0.05f} * (R / 0.5f));
+        const Vector3 c{side * (face + 0.02f * R), rn * std::cos(a), rn * std::sin(a)};
+        b.Box(c, Vector3{0.03f, 0.032f, 0.032f} * (R / 0.5f));
       }
     }
   }, 3);

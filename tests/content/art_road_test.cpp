@@ -177,6 +177,17 @@ TEST_F(ArtRoad, CircuitSplinePassesThroughItsPointsAndClosesWithoutASeam) {
       if (uses == 1) ++open;
     }
     EXPECT_EQ(open, 2 * static_cast<int>(path.points.size()));
+    // The loop never comes so close to itself that a guard rail would stand on the road.
+    const float railOff = layout->roadWidth * 0.5f + layout->kerbWidth + layout->railOffset;
+    for (size_t i = 0; i < path.points.size(); ++i) {
+      const Vector3 right = Vector3::Cross(Vector3::up(), path.tangents[i]).normalized();
+      for (float side : {1.0f, -1.0f}) {
+        const Vector3 rail = path.points[i] + right * (side * railOff);
+        float nearest = 1e9f;
+        for (const Vector3& p : path.points) nearest = std::min(nearest, Vector3::Distance(rail, p));
+        EXPECT_GT(nearest, layout->roadWidth * 0.5f + layout->kerbWidth) << "section " << i;
+      }
+    }
     // Kerbs and rails follow; the start line sits on the first control point.
     engine::GameObject* circuit = Make("Art/Circuit_" + layout->name);
     ASSERT_NE(circuit, nullptr);
