@@ -289,25 +289,39 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     const float kF = dynamic ? invEff(fwd) : 0.0f;
     const float kS = dynamic ? invEff(side) : 0.0f;
     const float damped = inertia + dt * rate;
+    // The forward force is solved so that it agrees with the slip it leaves at the end of the step
+    // (f = load·F(slip after f)): a linearised step overshoots wherever the curve is flat, and a
+    // heavy wheel then rattles between spinning and gripping while the body stands still.
+    const auto forwardAt = [&](float slip) {
+      float f0, s0;
+      CombinedFriction(wc.forwardFriction, wc.sidewaysFriction, slip, ss, f0, s0);
+      return load * f0;
+    };
+    // Root of f − forwardAt((a − f·kdt)/vRef): it lies between 0 and the force that ends the slip.
+    const auto solve = [&](float a, float kdt) {
+      if (!(kdt > 0)) return forwardAt(a / vRef);
+      float lo = 0, hi = a / kdt;
+      if (lo > hi) std::swap(lo, hi);
+      for (int it = 0; it < 32; ++it) {
+        const float mid = 0.5f * (lo + hi);
+        if (mid - forwardAt((a - mid * kdt) / vRef) > 0) {
+          hi = mid;
+        } else {
+          lo = mid;
+        }
+      }
+      return 0.5f * (lo + hi);
+    };
     // Forward force and new spin with the wheel free to turn under `torque`, starting at `w0`.
     auto rolling = [&](float w0, float torque, float& w1) {
-      const float u0 = w0 * r - vLong;
-      float f0, s0;
-      CombinedFriction(wc.forwardFriction, wc.sidewaysFriction, u0 / vRef, ss, f0, s0);
-      const float c = load * std::max(0.0f, wc.forwardFriction.Slope(u0 / vRef)) / vRef;
       const float a = r * (inertia * w0 + dt * torque) / damped - vLong;
       const float k = r * r / damped + kF;
-      const float f = (load * f0 + c * (a - u0)) / (1.0f + c * dt * k);
+      const float f = solve(a, dt * k);
       w1 = (inertia * w0 + dt * (torque - r * f)) / damped;
       return f;
     };
     // Forward force with the wheel held still.
-    auto locked = [&]() {
-      float f0, s0;
-      CombinedFriction(wc.forwardFriction, wc.sidewaysFriction, -vLong / vRef, ss, f0, s0);
-      const float c = load * std::max(0.0f, wc.forwardFriction.Slope(vLong / vRef)) / vRef;
-      return load * f0 / (1.0f + c * dt * kF);
-    };
+    auto locked = [&]() { return solve(-vLong, dt * kF); };
     float w = 0, fx = 0;
     if (!dynamic) {
       w = vLong / r;  // a held body's wheels just roll along

@@ -113,6 +113,37 @@ TEST_F(PhysicsTest, MotorTorqueAcceleratesAndTheWheelsRollWithTheGround) {
   EXPECT_LT(worst, 0.02f);
 }
 
+TEST_F(PhysicsTest, HeavyWheelsOnAFlatToppedCurveDriveOffSmoothly) {
+  // A bus: heavy wheels (800 kg of spin inertia each) and tyres whose grip stays at its peak
+  // beyond a small slip. Launched from rest with more torque than the tyres can pass on at first,
+  // the driven wheels must settle into a steady slip and push, not rattle between spinning and
+  // gripping while the body stands still.
+  Harness h(kDt);
+  Ground();
+  // Dropped from a metre up with the throttle already open: the wheels land spinning.
+  TestCar car = TestCar::Build({0, TestCar::kRestHeight + 1.0f, 0});
+  car.body->mass = 12000;
+  for (WheelCollider* w : car.all) {
+    w->mass = 800;
+    w->suspensionSpring = {144000, 14400, 0.5f};
+    w->forwardFriction = w->sidewaysFriction = {0.25f, 2, 2, 2, 1};
+  }
+  float lastSlip = 0;
+  int signFlips = 0;
+  for (int i = 0; i < 200; ++i) {
+    car.rl->motorTorque = car.rr->motorTorque = 6000;
+    h.Frame();
+    WheelHit hit;
+    if (!car.rl->GetGroundHit(hit) || i < 60) continue;  // count once it has landed and settled
+    if (hit.forwardSlip * lastSlip < 0) ++signFlips;
+    lastSlip = hit.forwardSlip;
+  }
+  // 12000 N·m over 0.4 m on 12000 kg, less what spins the heavy wheels up: about 2 m/s².
+  EXPECT_GT(car.forwardSpeed(), 4.0f);
+  EXPECT_EQ(signFlips, 0);
+  EXPECT_GT(lastSlip, 0.0f);
+}
+
 TEST_F(PhysicsTest, BrakeTorqueStopsTheCarAndHoldsIt) {
   // A firm stop (no lock) and a panic stop (locked wheels, slip −1): both end at rest.
   for (float brake : {700.0f, 6000.0f}) {
