@@ -1,0 +1,48 @@
+#pragma once
+// A flat asphalt ground and a box-bodied test bus on four wheels, built the way the bus templates
+// are, for drivetrain and wheel tests that need no art.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "content/surfaces.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/wheel_collider.h"
+#include "tests/support/harness.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/gvm.h"
+#include "vehicle/wheel_collider.h"
+
+namespace vtest {
+
+struct BusSpec {
+  float mass = 12000;        // kg
+  float length = 11.0f, width = 2.5f, height = 2.8f;
+  float wheelbase = 6.0f, track = 2.1f, radius = 0.5f;
+  float engineTorque = 10000;
+  float brakeTorque = 12000;
+  float maxspeed = 140;
+  int totalGears = 6;
+  float minimumSpeed = 20;
+};
+
+// The ground: one big static box, its top at y = 0, of the named surface.
+engine::GameObject* MakeGround(float halfSize = 20000, const char* surface = "Asphalt", engine::Vector3 at = {});
+// A strip of another surface lying on the ground (its top 1 cm above it).
+engine::GameObject* MakeStrip(const char* surface, engine::Vector3 center, engine::Vector3 size);
+TROVA_GVM_CarControllerV3* MakeBus(const BusSpec& spec, engine::Vector3 position = {0, 1.2f, 0},
+                                   engine::Quaternion rotation = engine::Quaternion::identity());
+
+class VehicleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs physics steps (one per frame) until `done` or `maxSeconds` of game time.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds);
+  lrtest::Harness h;
+};
+
+}  // namespace vtest

@@ -1,0 +1,248 @@
+#pragma once
+// The highway and garage vehicle: drivetrain (inputs, gear curves, engine speed, clutch, gearbox,
+// gear changes, reverse, engine start and stop, rev limiter, self-righting), the driving aids and
+// highway helpers that run in the same physics step, and the vehicle's events.
+//
+// Units: speeds km/h (body velocities m/s), engine speed rpm, torques N·m, angles degrees,
+// times seconds. Public fields first, in the order designers meet them.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/curve.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigid_body.h"
+#include "vehicle/highway_hooks.h"
+#include "vehicle/settings/gvm_settings.h"
+
+class TROVA_GVM_WheelCollider;
+
+class TROVA_GVM_CarControllerV3 : public engine::Component {
+ public:
+  enum class WheelType { FWD = 0, RWD = 1, AWD = 2, BIASED = 3 };
+  enum class SteeringWheelRotateAround { XAxis, YAxis, ZAxis };
+  enum class AudioType { OneSource, TwoSource, ThreeSource, Off };
+  enum class IndicatorsOn { Off, Right, Left, All };
+
+  // ---- driver inputs (raw; the effective forms below are what the drivetrain reads) ----
+  float gasInput = 0;
+  float brakeInput = 0;
+  float steerInput = 0;       // -1 .. 1
+  float handbrakeInput = 0;   // 0 .. 1
+  float boostInput = 1;
+  float fuelInput = 0;        // 0 .. 1
+  float verticalAngle = 0;    // -1 .. 1, heading error
+  float clutchInput = 0;      // 1 = open (no drive)
+  float idleInput = 0;
+  float minGasInput = 0;
+  bool cutGas = false;
+  bool permanentGas = false;
+
+  // ---- drivetrain configuration ----
+  WheelType _wheelTypeChoise = WheelType::RWD;
+  float biasedWheelTorque = 100;  // % on the rear axle for BIASED
+  float engineTorque = 2000;
+  float brakeTorque = 5000;
+  float minEngineRPM = 1000;
+  float maxEngineRPM = 7000;
+  float engineInertia = 1;         // at most engineInertia × 100 rpm of change per step
+  float maxspeed = 220;            // km/h
+  int totalGears = 6;
+  float gearShiftingDelay = 0.35f;
+  float gearShiftingThreshold = 0.85f;
+  float clutchInertia = 0.25f;
+  bool useClutchMarginAtFirstGear = false;
+  bool useRevLimiter = false;
+  bool autoGenerateGearCurves = true;
+  bool autoGenerateTargetSpeedsForChangingGear = true;
+  std::vector<engine::AnimationCurve> engineTorqueCurve;
+  std::vector<float> maxSpeedForGear;
+  std::vector<float> targetSpeedForGear;
+  float orgMaxSpeed = 0;
+  float orgGearShiftingThreshold = 0;
+  float steerAngle = 20;
+  float orgSteerAngle = 20;
+  float highspeedsteerAngle = 15;
+  float highspeedsteerAngleAtspeed = 250;
+  float minimumSpeed = 20;  // km/h, > 0
+
+  // ---- drivetrain state ----
+  bool canControl = true;
+  bool engineRunning = false;
+  bool externalController = false;
+  float speed = 0;           // km/h, ≥ 0
+  int currentGear = 0;
+  int direction = 1;         // 1 forward, -1 reverse, 0 neutral
+  bool changingGear = false;
+  bool NGear = false;
+  bool canGoReverseNow = false;
+  bool semiAutomaticGear = false;
+  float rawEngineRPM = 0;
+  float engineRPM = 0;
+  float launched = 0;
+  bool isSleeping = false;
+  float resetTime = 0;
+
+  // ---- wheels ----
+  engine::Handle<engine::Transform> FrontLeftWheelTransform, FrontRightWheelTransform, RearLeftWheelTransform,
+      RearRightWheelTransform;
+  engine::Handle<TROVA_GVM_WheelCollider> FrontLeftWheelCollider, FrontRightWheelCollider, RearLeftWheelCollider,
+      RearRightWheelCollider;
+  std::vector<engine::Handle<TROVA_GVM_WheelCollider>> allWheelColliders;
+  std::vector<engine::Handle<engine::Transform>> ExtraRearWheelsTransform;
+  std::vector<engine::Handle<TROVA_GVM_WheelCollider>> ExtraRearWheelsCollider;
+  bool applyEngineTorqueToExtraRearWheelColliders = true;
+  engine::Handle<engine::Transform> COM;
+  engine::Handle<engine::Transform> SteeringWheel;
+  SteeringWheelRotateAround steeringWheelRotateAround = SteeringWheelRotateAround::ZAxis;
+
+  // ---- driving aids, boost, fuel and heat ----
+  bool ABS = false, TCS = false, ESP = false;
+  bool steeringHelper = true, tractionHelper = false;
+  bool applyCounterSteering = false;
+  float ABSThreshold = 0.35f;
+  float TCSStrength = 1;
+  float ESPThreshold = 0.25f;
+  float ESPStrength = 0.25f;
+  float steerHelperLinearVelStrength = 0.1f, steerHelperAngularVelStrength = 0.1f;
+  float tractionHelperStrength = 0.1f;
+  bool ABSAct = false, TCSAct = false, ESPAct = false;
+  bool overSteering = false, underSteering = false;
+  float frontSlip = 0, rearSlip = 0;
+  float antiRollFrontHorizontal = 5000, antiRollRearHorizontal = 5000, antiRollVertical = 0;
+  engine::Handle<engine::Transform> velocityDirection, steeringDirection;
+  float velocityAngle = 0;
+  float oldRotation = 0;
+  float angle = 0, angularVelo = 0;
+  bool useNOS = false;
+  float NoS = 100;
+  float NoSConsumption = 25;
+  float NoSRegenerateTime = 10;
+  bool useTurbo = false;
+  float turboBoost = 0;
+  bool useExhaustFlame = false;
+  bool useFuelConsumption = false;
+  float fuelTankCapacity = 62, fuelTank = 62;
+  float fuelConsumptionRate = 0.1f;
+  bool useEngineHeat = false;
+  float engineHeat = 15;
+  float engineCoolingWaterThreshold = 60;
+  float engineHeatRate = 1, engineCoolRate = 1;
+  engine::Handle<HighwayRoad> roadPooling;
+  float roadAngle = 0;
+  bool useHelpersForHighway = true;
+  float highwaySteeringHelper = 4;
+  float highwayBrakingHelper = 4;  // m/s² per unit of brake pedal
+
+  // ---- collisions, lights ----
+  float minimumCollisionForce = 5;  // m/s of relative speed
+  bool useDamage = false;
+  bool repairNow = false;
+  bool lowBeamHeadLightsOn = false, highBeamHeadLightsOn = false;
+  IndicatorsOn indicatorsOn = IndicatorsOn::Off;
+  float indicatorTimer = 0;
+
+  // ---- events and the cached vehicle ----
+  static inline engine::Event<TROVA_GVM_CarControllerV3*> OnGVMPlayerSpawned;
+  static inline engine::Event<TROVA_GVM_CarControllerV3*> OnGVMPlayerDestroyed;
+  static inline engine::Event<TROVA_GVM_CarControllerV3*, const engine::Collision&> OnGVMPlayerCollision;
+  // A vehicle of the loaded scene (the cached one while it lives).
+  static TROVA_GVM_CarControllerV3* Instance();
+
+  // ---- effective inputs: getters apply the rules, setters store the raw value ----
+  float _gasInput() const;
+  void Set_gasInput(float v) { gasInput = v; }
+  float _brakeInput() const;
+  void Set_brakeInput(float v) { brakeInput = v; }
+  float _steerInput() const { return steerInput; }
+  void Set_steerInput(float v) { steerInput = v; }
+  float _handbrakeInput() const;
+  void Set_handbrakeInput(float v) { handbrakeInput = v; }
+  float _boostInput() const;
+  void Set_boostInput(float v) { boostInput = v; }
+  float _fuelInput();
+  void Set_fuelInput(float v) { fuelInput = v; }
+  float _verticalAngle() const { return verticalAngle; }
+  bool automaticGear() const;
+  bool runEngineAtAwake() const;
+  bool autoReverse() const;
+  bool AIController() const { return externalController; }
+  void SetAIController(bool v) { externalController = v; }
+
+  // ---- operations ----
+  void StartEngine(bool instantStart);
+  void StartEngine();
+  void KillEngine();
+  void KillOrStartEngine();
+  void SetEngine(bool state);
+  void SetCanControl(bool state) { canControl = state; }
+  void GearShiftUp();
+  void GearShiftDown();
+  void GetControllerType();
+  void PreviewSmokeParticle(bool state);
+  // Starts the gear change routine (by name, so the dashboard and the gearbox share one).
+  void StartChangeGear(int gear);
+
+  engine::Routine ChangeGear(int gear);
+  engine::Routine StartEngineDelayed();
+
+  TROVA_GVM_Settings& GVMSettings();
+  engine::RigidBody* rigid() const { return rigid_; }
+
+  // Lifecycle
+  void Awake() override;
+  void OnEnable() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+
+  // Parts of the physics step, in the order FixedUpdate runs them (public for tests).
+  void SetTorqueCurves();
+  void Engine();
+  void Gearbox();
+  void Clutch();
+  void AntiRollBars();
+  void RevLimiter();
+  void Turbo();
+  void NOS();
+  void RoadWidthCheck();
+  void Fuel();
+  void EngineHeat();
+  void SteerHelper();
+  void TractionHelper();
+  void ESPCheck();
+  void HighwayBrakingHelper();
+  void HighwaySteeringHelperStrength();
+
+ private:
+  engine::Routine SpawnNotification();
+  void KeyboardInputs();
+  void SelfRighting();
+  void SteeringWheelModel();
+  void ApplyBehaviorPreset();
+  // Sounds of the vehicle (engine layers, gear shifts, start, wind, brake, horn).
+  void GearShiftSound();
+  void EngineStartSound();
+  void FrameSounds();
+  void EngineSounds();
+  void ReversingSound();
+  void TurboSounds();
+  void NitrousSound(bool boosting);
+  // The speed of the first upshift (the first gear's top on a one-gear vehicle), km/h.
+  float FirstUpshiftSpeed() const;
+  // The scene manager's active player vehicle, if any.
+  TROVA_GVM_CarControllerV3* ActivePlayerVehicle() const;
+  // The stored steering choice ("ControllerType"; 0 when absent).
+  int ControllerTypePreference() const;
+  float ForwardVelocity() const;  // m/s along the vehicle's forward axis
+  float YawRate() const;          // rad/s about the world up axis
+
+  std::shared_ptr<TROVA_GVM_Settings> settings_;
+  engine::RigidBody* rigid_ = nullptr;
+  int builtGears_ = -1;
+};

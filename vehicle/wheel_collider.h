@@ -1,0 +1,96 @@
+#pragma once
+// One wheel of the highway vehicle: turns the drivetrain's state into motor torque, brake torque
+// and steering for the physics wheel on the same object, sets the tyre friction from the surface
+// under it, measures slip, places and spins the visual wheel, and feeds skid marks, ground
+// particles and the skid sound to whichever of them the scene has.
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/terrain_collider.h"
+#include "engine/physics/wheel_collider.h"
+#include "vehicle/settings/gvm_settings.h"
+#include "vehicle/settings/ground_materials.h"
+
+class TROVA_GVM_CarControllerV3;
+
+
+// What the wheel asks of the scene's skid marks and of a ground particle emitter; the concrete
+// components implement these (skid marks and effects land separately).
+class SkidmarkSink : public engine::Component {
+ public:
+  // Returns the index of the section written, or -1; `lastIndex` continues a strip.
+  virtual int AddSkidMark(engine::Vector3 position, engine::Vector3 normal, float intensity, int lastIndex) = 0;
+};
+class WheelParticles : public engine::Component {
+ public:
+  virtual void SetEmitting(bool on) = 0;
+  virtual bool emitting() const = 0;
+};
+
+class TROVA_GVM_WheelCollider : public engine::Component {
+ public:
+  engine::Handle<TROVA_GVM_CarControllerV3> carController;
+  engine::Handle<engine::RigidBody> rigid;
+  std::vector<engine::Handle<TROVA_GVM_WheelCollider>> allWheelColliders;
+  engine::Handle<engine::Transform> wheelModel;
+  float wheelRotation = 0;      // degrees of visual spin
+  float camber = 0;             // degrees
+  float wheelRPMToSpeed = 0;    // circumferential speed, about km/h
+  engine::Handle<SkidmarkSink> skidmarks;
+  float startSlipValue = 0.25f;
+  int lastSkidmark = -1;
+  float wheelSlipAmountForward = 0, wheelSlipAmountSideways = 0;
+  float totalSlip = 0;
+  engine::WheelFrictionCurve forwardFrictionCurve, sidewaysFrictionCurve;
+  std::string audioClip;  // the current surface's skid clip name
+  std::vector<engine::Handle<WheelParticles>> allWheelParticles;
+  float tractionHelpedSidewaysStiffness = 1;
+  float compression = 0;
+
+  engine::WheelCollider* wheelCollider();
+  TROVA_GVM_Settings& GVMSettings();
+  TROVA_GVM_GroundMaterials& GVMGroundMaterials();
+
+  void Awake() override;
+  void FixedUpdate() override;
+  void Update() override;
+
+  // Steps of the physics step (public for tests).
+  void ApplyMotorTorque(float torque);
+  void ApplyBrakeTorque(float torque);
+  void ApplySteering();
+  void Frictions();
+  void SkidMarks();
+  int GroundMaterialIndex();
+
+ private:
+  // The skid sound: one source shared by the vehicle's wheels, or one per wheel.
+  void SkidSoundSetUp();
+  void SkidSound();
+  bool IsFront() const;
+  bool IsRear() const;
+  bool IsExtraRear() const;
+
+  engine::WheelCollider* wheel_ = nullptr;
+  std::shared_ptr<TROVA_GVM_Settings> settings_;
+  std::shared_ptr<TROVA_GVM_GroundMaterials> ground_;
+  engine::Handle<engine::TerrainCollider> terrain_;
+  bool warnedNoModel_ = false;
+};
+
+// The caliper visual: follows its wheel's suspension and steering but not its spin.
+class TROVA_GVM_Caliper : public engine::Component {
+ public:
+  engine::Handle<TROVA_GVM_WheelCollider> wheelCollider;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  engine::Handle<engine::Transform> pivot_;
+  engine::Quaternion defLocalRotation_;
+};
