@@ -1,0 +1,53 @@
+#pragma once
+// The listener list behind every control's event (a button's click, a slider's value change).
+// Listeners come from code (a function, optionally owned by an object so it goes when the object
+// is destroyed) or from scene data (a component and the name of one of its messages, called
+// through the component's method table). A listener may add or remove listeners while the event
+// is raised; one removed is not called again, one added waits for the next raise.
+#include <functional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+
+namespace engine::ui {
+
+template <class... Args>
+class UiEvent {
+ public:
+  using Fn = std::function<void(Args...)>;
+
+  // Returns an id for RemoveListener.
+  int AddListener(Fn fn) { return event_.Add(std::move(fn)); }
+  // Dropped once `owner` is destroyed.
+  int AddListener(const Object* owner, Fn fn) { return event_.Add(owner, std::move(fn)); }
+  // Calls `target`'s message `method` (from its method table) with no arguments: how scene data
+  // binds a button to a handler such as "OnClick". A method the table lacks is reported once, at
+  // binding time, and the listener does nothing.
+  int AddMessage(Component* target, std::string method) {
+    if (!target) return 0;
+    const MethodTable* table = target->methods();
+    if (!table || !table->FindMessage(method)) {
+      Debug::LogError("UI listener: " + target->name() + " has no message " + method);
+      return 0;
+    }
+    Handle<Component> h(target);
+    return event_.Add(target, [h, method](Args...) {
+      if (Component* c = h.get())
+        if (const MethodTable* t = c->methods())
+          if (const auto* fn = t->FindMessage(method)) (*fn)(*c);
+    });
+  }
+  void RemoveListener(int id) { event_.Remove(id); }
+  void RemoveAllListeners() { event_.Clear(); }
+  int listenerCount() const { return event_.count(); }
+
+  void Invoke(Args... args) { event_.Raise(args...); }
+
+ private:
+  Event<Args...> event_;
+};
+
+}  // namespace engine::ui
