@@ -111,11 +111,13 @@ void BuildShowroom(engine::Scene& scene) {
   }
   OnPlatform("Art/SirenLights", {11.0f, 0, wheelZ}, 1.1f, 20, 1.5f);
 
-  // Second row: one of each traffic car shape.
+  // Second row: one of each traffic car shape, in paints that show their lines.
+  const int showPaint[] = {0, 1, 2, 5, 0};
   i = 0;
   for (CarKind kind : kCarKinds) {
     const float x = -16.0f + 8.0f * static_cast<float>(i);
-    OnPlatform(CarTemplateName(kind, i % CarPaintCount(kind)), {x, 0, -20.0f}, 3.3f, 35.0f + 25.0f * static_cast<float>(i));
+    OnPlatform(CarTemplateName(kind, showPaint[i] % CarPaintCount(kind)), {x, 0, -20.0f}, 3.3f,
+               35.0f + 25.0f * static_cast<float>(i));
     ++i;
   }
 
@@ -154,7 +156,8 @@ void BuildShowroom(engine::Scene& scene) {
   Place("Art/StreetLamp", {-60.0f, 0, -24.0f}, 0);
 
   // Far side: the kart circuit, a street of buildings, trees, and hills on the horizon.
-  Place("Art/Circuit_Kart", {-10.0f, 0, 72.0f}, 0);
+  // Whole 10 m steps keep its grass texture in line with the ground's.
+  Place("Art/Circuit_Kart", {-10.0f, 0, 70.0f}, 0);
   i = 0;
   for (BuildingKind kind : kBuildingKinds) {
     const BuildingSize s = GetBuildingSize(kind);
