@@ -63,7 +63,7 @@ struct Design {
   Layout layout;
 };
 
-Design CityBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass, bool bomb) {
+Design CityBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass, bool bomb) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = 3.0f, bottom = 0.32f;
   const float archR = s.wheel.radius + kArchClearance;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 0.95f}, {hz - 0.1f, 2.75f}, {hz - 0.35f, roof}, {-hz + 0.3f, roof},
@@ -133,7 +133,7 @@ Design CityBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass, bool bo
   return d;
 }
 
-Design CoachBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
+Design CoachBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.42f;
   const float archR = s.wheel.radius + kArchClearance;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 1.35f}, {hz - 0.32f, 3.35f}, {hz - 0.62f, roof},
@@ -192,7 +192,7 @@ Design CoachBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
   return d;
 }
 
-Design SchoolBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
+Design SchoolBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.5f;
   const float archR = s.wheel.radius + kArchClearance;
   const float wall = 3.9f;  // the front wall behind the engine hood
@@ -254,7 +254,7 @@ Design SchoolBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
   return d;
 }
 
-Design DeckerBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
+Design DeckerBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.3f;
   const float archR = s.wheel.radius + kArchClearance;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 1.0f}, {hz - 0.06f, 4.0f}, {hz - 0.3f, roof}, {-hz + 0.3f, roof},
@@ -310,7 +310,7 @@ Design DeckerBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
   return d;
 }
 
-Design VanBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
+Design VanBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.28f;
   const float archR = s.wheel.radius + 0.08f;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 0.7f}, {hz - 0.12f, 0.98f}, {hz - 0.7f, 1.18f}, {hz - 1.4f, 2.2f},
@@ -360,7 +360,7 @@ Design VanBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
   return d;
 }
 
-Design TruckBody(const BusSpec& s, MeshBuilder& body, MeshBuilder& glass) {
+Design TruckBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = 1.225f, roof = 3.05f, bottom = 0.45f;
   const float archR = s.wheel.radius + kArchClearance;
   const float cabRear = hz - 2.35f;
@@ -473,8 +473,8 @@ std::shared_ptr<engine::Mesh> ExhaustMesh() {
   });
 }
 
-const std::map<BusKind, BusSpec>& Specs() {
-  static const std::map<BusKind, BusSpec> specs = {
+const std::map<BusKind, BusInfo>& Table() {
+  static const std::map<BusKind, BusInfo> table = {
       {BusKind::City, {BusKind::City, "CityBus", 12.0f, 2.55f, 3.22f, kBusWheel, 2.1f, {3.3f, -2.6f}, RimStyle::Steel8}},
       {BusKind::Coach,
        {BusKind::Coach, "Coach", 13.0f, 2.55f, 3.7f, kBusWheel, 2.1f, {3.9f, -2.85f, -4.25f}, RimStyle::Star5}},
@@ -487,12 +487,12 @@ const std::map<BusKind, BusSpec>& Specs() {
        {BusKind::Truck, "Truck", 9.8f, 2.55f, 3.9f, kBusWheel, 2.0f, {3.85f, -2.35f, -3.7f}, RimStyle::Steel8}},
       {BusKind::Bomb, {BusKind::Bomb, "BombBus", 12.0f, 2.55f, 3.52f, kBusWheel, 2.1f, {3.3f, -2.6f}, RimStyle::Steel8}},
   };
-  return specs;
+  return table;
 }
 
 }  // namespace
 
-const BusSpec& GetBusSpec(BusKind kind) { return Specs().at(kind); }
+const BusInfo& GetBusInfo(BusKind kind) { return Table().at(kind); }
 
 std::string BusTemplateName(BusKind kind) {
   switch (kind) {
@@ -519,7 +519,7 @@ struct BusArt {
 const BusArt& Art(BusKind kind) {
   static std::map<BusKind, BusArt> done;
   if (auto it = done.find(kind); it != done.end()) return it->second;
-  const BusSpec& s = GetBusSpec(kind);
+  const BusInfo& s = GetBusInfo(kind);
   MeshBuilder body(3), glass(2);
   Design d;
   switch (kind) {
@@ -541,7 +541,7 @@ const BusArt& Art(BusKind kind) {
 }  // namespace
 
 void BuildBus(GameObject& root, BusKind kind) {
-  const BusSpec& s = GetBusSpec(kind);
+  const BusInfo& s = GetBusInfo(kind);
   const BusArt& art = Art(kind);
   const auto& bodyMesh = art.body;
   const auto& glassMesh = art.glass;

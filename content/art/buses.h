@@ -16,7 +16,7 @@ inline constexpr BusKind kBusKinds[] = {BusKind::City, BusKind::Coach, BusKind::
                                         BusKind::Van,  BusKind::Truck, BusKind::Bomb};
 
 // Sizes in metres. The origin is on the ground under the middle of the body.
-struct BusSpec {
+struct BusInfo {
   BusKind kind;
   std::string name;        // "CityBus": mesh and material names derive from it
   float length;            // bumper to bumper
@@ -28,7 +28,7 @@ struct BusSpec {
   RimStyle rim;
 };
 
-const BusSpec& GetBusSpec(BusKind kind);
+const BusInfo& GetBusInfo(BusKind kind);
 // "Art/Bus_City", "Art/Bus_Coach"...
 std::string BusTemplateName(BusKind kind);
 // Builds the model's parts under `root`.

@@ -26,15 +26,15 @@ struct Shape {
   float bedFrom = 1e9f;              // pickups: the load bed starts behind this z
 };
 
-const std::map<CarKind, CarSpec>& Specs() {
-  static const std::map<CarKind, CarSpec> specs = {
+const std::map<CarKind, CarInfo>& Table() {
+  static const std::map<CarKind, CarInfo> table = {
       {CarKind::Hatchback, {CarKind::Hatchback, "Hatchback", 4.0f, 1.75f, 1.48f, {0.31f, 0.2f}, 1.5f, 1.25f, -1.25f}},
       {CarKind::Sedan, {CarKind::Sedan, "Sedan", 4.7f, 1.82f, 1.45f, {0.32f, 0.21f}, 1.56f, 1.4f, -1.4f}},
       {CarKind::Suv, {CarKind::Suv, "Suv", 4.75f, 1.92f, 1.78f, {0.37f, 0.24f}, 1.64f, 1.43f, -1.43f}},
       {CarKind::Pickup, {CarKind::Pickup, "Pickup", 5.3f, 1.95f, 1.85f, {0.38f, 0.25f}, 1.66f, 1.75f, -1.45f}},
       {CarKind::Taxi, {CarKind::Taxi, "Taxi", 4.7f, 1.82f, 1.45f, {0.32f, 0.21f}, 1.56f, 1.4f, -1.4f}},
   };
-  return specs;
+  return table;
 }
 
 Shape ShapeOf(CarKind kind) {
@@ -89,7 +89,7 @@ struct CarArt {
 const CarArt& Art(CarKind kind) {
   static std::map<CarKind, CarArt> done;
   if (auto it = done.find(kind); it != done.end()) return it->second;
-  const CarSpec& s = GetCarSpec(kind);
+  const CarInfo& s = GetCarInfo(kind);
   const Shape sh = ShapeOf(kind);
   const float hw = s.width * 0.5f;
   const float archR = s.wheel.radius + 0.06f;
@@ -157,18 +157,18 @@ std::shared_ptr<engine::Mesh> TaxiSignMesh() {
 
 }  // namespace
 
-const CarSpec& GetCarSpec(CarKind kind) { return Specs().at(kind); }
+const CarInfo& GetCarInfo(CarKind kind) { return Table().at(kind); }
 
 int CarPaintCount(CarKind kind) { return kind == CarKind::Taxi ? 1 : palette::kCarPaintCount; }
 
 std::string CarTemplateName(CarKind kind, int paint) {
-  const std::string base = std::string("Art/Car_") + GetCarSpec(kind).name;
+  const std::string base = std::string("Art/Car_") + GetCarInfo(kind).name;
   if (kind == CarKind::Taxi) return base;
   return base + "_" + palette::kCarPaintNames[paint % palette::kCarPaintCount];
 }
 
 void BuildCar(GameObject& root, CarKind kind, int paint) {
-  const CarSpec& s = GetCarSpec(kind);
+  const CarInfo& s = GetCarInfo(kind);
   const Shape sh = ShapeOf(kind);
   const CarArt& art = Art(kind);
   const std::string paintName = kind == CarKind::Taxi ? std::string("Paint/Car/Taxi")

@@ -13,7 +13,7 @@ namespace content::art {
 enum class CarKind { Hatchback, Sedan, Suv, Pickup, Taxi };
 inline constexpr CarKind kCarKinds[] = {CarKind::Hatchback, CarKind::Sedan, CarKind::Suv, CarKind::Pickup, CarKind::Taxi};
 
-struct CarSpec {
+struct CarInfo {
   CarKind kind;
   const char* name;  // "Sedan"
   float length, width, height;  // metres, bumper to bumper, body side to side, ground to roof
@@ -22,7 +22,7 @@ struct CarSpec {
   float frontAxle, rearAxle;  // z of the axle centres
 };
 
-const CarSpec& GetCarSpec(CarKind kind);
+const CarInfo& GetCarInfo(CarKind kind);
 // How many paints a kind comes in (the taxi only in its own yellow).
 int CarPaintCount(CarKind kind);
 // "Art/Car_Sedan_Red", "Art/Car_Taxi".

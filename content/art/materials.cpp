@@ -16,7 +16,7 @@ using engine::Color;
 using engine::Material;
 namespace pal = palette;
 
-struct Spec {
+struct Recipe {
   Color color;
   float smoothness = 0.3f;
   Color emission = Color::black();  // black: not emissive
@@ -26,20 +26,20 @@ struct Spec {
   bool doubleSided = false;
 };
 
-Spec Paint(Color c) { return {c, 0.65f}; }
-Spec Matte(Color c) { return {c, 0.15f}; }
+Recipe Paint(Color c) { return {c, 0.65f}; }
+Recipe Matte(Color c) { return {c, 0.15f}; }
 // Lamp glass: the colour of the lens and how strongly it glows before any lamp drives it
 // (head lamps lit, tail lamps at their dim tail level, the rest a faint glint so they read).
-Spec Lamp(Color c, float glow) { return {c, 0.8f, c * glow}; }
-Spec Textured(Color c, std::shared_ptr<engine::Texture> (*tex)(), float smooth = 0.1f) {
-  Spec s{c, smooth};
+Recipe Lamp(Color c, float glow) { return {c, 0.8f, c * glow}; }
+Recipe Textured(Color c, std::shared_ptr<engine::Texture> (*tex)(), float smooth = 0.1f) {
+  Recipe s{c, smooth};
   s.texture = tex;
   return s;
 }
 
-const std::map<std::string, Spec, std::less<>>& Specs() {
-  static const std::map<std::string, Spec, std::less<>> specs = [] {
-    std::map<std::string, Spec, std::less<>> m;
+const std::map<std::string, Recipe, std::less<>>& Recipes() {
+  static const std::map<std::string, Recipe, std::less<>> recipes = [] {
+    std::map<std::string, Recipe, std::less<>> m;
     m["Paint/CityBus"] = Paint(pal::kCityBusRed);
     m["Paint/Coach"] = Paint(pal::kCoachWhite);
     m["Paint/SchoolBus"] = Paint(pal::kSchoolYellow);
@@ -100,7 +100,7 @@ const std::map<std::string, Spec, std::less<>>& Specs() {
     m["Tree/Bark"] = Matte(pal::kBark);
     for (int i = 0; i < 4; ++i) m["Building/Facade" + std::to_string(i)] = Textured(pal::kFacades[i], &FacadeTexture, 0.2f);
     m["Building/Roof"] = Matte(pal::kRoof);
-    Spec hill = Matte(Color::white());
+    Recipe hill = Matte(Color::white());
     hill.vertexColors = true;
     m["Hill"] = hill;
     m["Rock"] = Matte(pal::kRock);
@@ -110,10 +110,10 @@ const std::map<std::string, Spec, std::less<>>& Specs() {
     m["Showroom/Floor"] = Textured(pal::kShowroomFloor, &AsphaltTexture, 0.3f);
     return m;
   }();
-  return specs;
+  return recipes;
 }
 
-std::shared_ptr<Material> Make(const std::string& name, const Spec& s) {
+std::shared_ptr<Material> Make(const std::string& name, const Recipe& s) {
   auto m = std::make_shared<Material>();
   m->name = name;
   m->color = s.color;
@@ -132,10 +132,10 @@ std::shared_ptr<Material> Make(const std::string& name, const Spec& s) {
 std::shared_ptr<Material> GetMaterial(std::string_view name) {
   const std::string key = "Art/Mat/" + std::string(name);
   if (auto found = engine::Resources::Find<Material>(key)) return found;
-  const auto& specs = Specs();
-  auto it = specs.find(name);
+  const auto& recipes = Recipes();
+  auto it = recipes.find(name);
   std::shared_ptr<Material> made;
-  if (it == specs.end()) {
+  if (it == recipes.end()) {
     engine::Debug::LogError("Art material '" + std::string(name) + "' is not defined; using grey");
     made = Make(std::string(name), Matte(engine::Color::gray()));
   } else {
@@ -153,7 +153,7 @@ std::vector<std::shared_ptr<Material>> GetMaterials(std::initializer_list<std::s
 
 std::vector<std::string> MaterialNames() {
   std::vector<std::string> out;
-  for (const auto& [name, spec] : Specs()) out.push_back(name);
+  for (const auto& [name, recipe] : Recipes()) out.push_back(name);
   return out;
 }
 

@@ -9,7 +9,7 @@
 
 namespace content::art {
 
-// 256 x 256: fine aggregate speckle over soft patches, for a 4 m repeat.
+// 256 x 256: fine aggregate speckle over soft patches, for a 5 m repeat.
 std::shared_ptr<engine::Texture> AsphaltTexture();
 // 64 x 256: road paint with wear and grit showing through.
 std::shared_ptr<engine::Texture> LaneLineTexture();

@@ -36,11 +36,11 @@ struct VehicleFacts {
 std::vector<VehicleFacts> AllVehicles() {
   std::vector<VehicleFacts> out;
   for (BusKind k : content::art::kBusKinds) {
-    const auto& s = content::art::GetBusSpec(k);
+    const auto& s = content::art::GetBusInfo(k);
     out.push_back({content::art::BusTemplateName(k), s.length, s.width, s.height, s.axles, s.wheel, s.track, true});
   }
   for (CarKind k : content::art::kCarKinds) {
-    const auto& s = content::art::GetCarSpec(k);
+    const auto& s = content::art::GetCarInfo(k);
     out.push_back({content::art::CarTemplateName(k, 0), s.length, s.width, s.height, {s.frontAxle, s.rearAxle}, s.wheel,
                    s.track, false});
   }
@@ -83,7 +83,7 @@ TEST_F(ArtVehicles, BusSizesAreTrueToLife) {
 
 TEST_F(ArtVehicles, CarShapesHaveTheirOwnSizesAndComeInEveryPaint) {
   for (CarKind k : content::art::kCarKinds) {
-    const auto& s = content::art::GetCarSpec(k);
+    const auto& s = content::art::GetCarInfo(k);
     SCOPED_TRACE(s.name);
     EXPECT_GT(s.length, 3.5f);
     EXPECT_LT(s.length, 5.6f);
@@ -201,7 +201,7 @@ TEST_F(ArtVehicles, WheelsSitInTheirArchesOnTheGround) {
 
 TEST_F(ArtVehicles, BusesCarryTheMarkersAndFittingsVehicleCodeLooksUp) {
   for (BusKind k : content::art::kBusKinds) {
-    const auto& s = content::art::GetBusSpec(k);
+    const auto& s = content::art::GetBusInfo(k);
     SCOPED_TRACE(s.name);
     engine::GameObject* bus = Make(content::art::BusTemplateName(k));
     ASSERT_NE(bus, nullptr);
