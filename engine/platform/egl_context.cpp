@@ -5,7 +5,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include "engine/render/gles/gl.h"
+#include "engine/render/gles/forward_renderer.h"
 
 namespace engine {
 
@@ -55,7 +55,8 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
   EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, ctxAttribs);
   if (ctx == EGL_NO_CONTEXT) {
     eglTerminate(dpy);
-    error = "this system cannot make an OpenGL ES 3.0 context";
+    error = "Lane Runner needs OpenGL ES 3.0, which this graphics driver does not offer. Update the graphics "
+            "driver, or install Mesa (libgles2, libegl1)";
     return nullptr;
   }
   std::unique_ptr<EglContext> out(new EglContext());
@@ -65,11 +66,7 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     error = "the OpenGL ES 3.0 context cannot be made current";
     return nullptr;
   }
-  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
-    error = std::string("OpenGL ES 3.0 is needed; this context offers ") + (version ? version : "nothing");
-    return nullptr;
-  }
+  if (!gles::ForwardRenderer::CheckContext(error)) return nullptr;
   return out;
 }
 

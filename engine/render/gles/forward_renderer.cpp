@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/engine.h"
@@ -27,6 +28,24 @@ std::string ForwardRenderer::Describe() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   return std::string(v ? v : "?") + " (" + (r ? r : "?") + ")";
+}
+
+bool IsGles3OrLater(const char* v) {
+  if (!v) return false;
+  const std::string s(v);
+  const std::string prefix = "OpenGL ES ";
+  if (s.rfind(prefix, 0) != 0 || s.size() <= prefix.size()) return false;
+  const char* p = s.c_str() + prefix.size();
+  if (*p < '0' || *p > '9') return false;
+  return std::atoi(p) >= 3;
+}
+
+bool ForwardRenderer::CheckContext(std::string& error) {
+  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (IsGles3OrLater(v)) return true;
+  error = std::string("Lane Runner needs OpenGL ES 3.0, and this graphics driver offers ") +
+          (v ? v : "no OpenGL ES at all") + ". Update the graphics driver, or install Mesa (libgles2, libegl1).";
+  return false;
 }
 
 ForwardRenderer::ForwardRenderer() {

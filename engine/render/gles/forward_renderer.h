@@ -69,6 +69,9 @@ class ForwardRenderer {
 
   // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)": what the context is.
   static std::string Describe();
+  // True when the current context is OpenGL ES 3.0 or newer; otherwise `error` tells the player
+  // what is missing.
+  static bool CheckContext(std::string& error);
 
  private:
   struct Target {
@@ -154,6 +157,9 @@ class ForwardRenderer {
   bool cullFlipped_ = false;  // the camera mirrors
   std::map<std::pair<int, int>, FlareQuery> flareQueries_;  // by (flare, camera) instance ids
 };
+
+// True for a GL_VERSION string of OpenGL ES 3.0 or later ("OpenGL ES 3.2 Mesa 22.3.6").
+bool IsGles3OrLater(const char* version);
 
 // Reads back `fbo`'s colour as RGBA8 rows, top row first (as image files store them).
 std::vector<uint8_t> ReadPixels(GLuint fbo, int width, int height);
