@@ -103,7 +103,7 @@ const CarArt& Art(CarKind kind) {
   body.Extrude(sh.cabin, cabinHw, bevel);
   body.SetSubMesh(1);
   // Bumpers, grille, door mirrors, sills.
-  body.BevelBox({0, 0.42f, lower.front().x - 0.0f}, {2 * hw - 0.12f, 0.2f, 0.1f}, 0.03f);
+  body.BevelBox({0, 0.42f, lower.front().x}, {2 * hw - 0.12f, 0.2f, 0.1f}, 0.03f);
   body.BevelBox({0, 0.42f, sh.lowerUpper.back().x}, {2 * hw - 0.12f, 0.2f, 0.1f}, 0.03f);
   body.Box({0, sh.headY - 0.02f, SpanAt(lower, sh.headY).y}, {0.6f, 0.14f, 0.04f});
   const Vector2 mirrorAt = sh.cabin[1] + (sh.cabin[2] - sh.cabin[1]) * 0.15f;

@@ -20,8 +20,8 @@ TEST(ArtScreenshot, ShowroomPictureHoldsTheArtNotJustSky) {
   h.Frames(2);
   const engine::Image img = view->Render();
   ASSERT_EQ(img.width, 640);
-  if (const char* keep = std::getenv("LR_KEEP_PICTURES")) {
-    (void)keep;
+  // For a look: LR_KEEP_PICTURES=1 writes the picture next to the test binary.
+  if (std::getenv("LR_KEEP_PICTURES")) {
     std::string e;
     engine::WritePng("showroom.png", img, e);
   }
