@@ -68,6 +68,9 @@ struct OpenALOutput::Impl {
       if (device) alcCloseDevice(device);
       return;
     }
+    // Another output may be the current one by now (a new output is opened before the old one
+    // goes): leave that one current.
+    ALCcontext* previous = alcGetCurrentContext();
     alcMakeContextCurrent(context);
     for (AlVoice& v : voices)
       if (v.source) {
@@ -77,9 +80,14 @@ struct OpenALOutput::Impl {
       }
     if (!freeSources.empty()) alDeleteSources(static_cast<ALsizei>(freeSources.size()), freeSources.data());
     for (BufferEntry& b : buffers) alDeleteBuffers(1, &b.buffer);
-    alcMakeContextCurrent(nullptr);
+    alcMakeContextCurrent(previous == context ? nullptr : previous);
     alcDestroyContext(context);
     alcCloseDevice(device);
+  }
+
+  // OpenAL calls go to the current context; make it ours if another output took over.
+  void Current() const {
+    if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
   }
 
   bool Prepare(std::string& error) {
@@ -281,6 +289,7 @@ void OpenALOutput::Advance(double seconds) {
 
 void OpenALOutput::RenderFrames(long long frames) {
   if (!loopback_) return;
+  impl_->Current();
   while (frames > 0) {
     const int n = static_cast<int>(std::min<long long>(frames, kBlockFrames));
     impl_->render(impl_->device, block_.data(), n);
@@ -300,6 +309,7 @@ std::vector<float> OpenALOutput::TakeCaptured() {
 void OpenALOutput::Sync(int voice, const ClipRef& clip, const VoiceMix& mix) {
   if (voice < 0 || lost_) return;
   Impl& im = *impl_;
+  im.Current();
   if (!clip) {
     Release(voice);
     return;
@@ -350,6 +360,7 @@ void OpenALOutput::Release(int voice) {
   if (voice < 0 || static_cast<size_t>(voice) >= im.voices.size()) return;
   AlVoice& v = im.voices[voice];
   if (v.source) {
+    im.Current();
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     im.freeSources.push_back(v.source);

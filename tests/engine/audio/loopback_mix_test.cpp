@@ -26,6 +26,26 @@ TEST(LoopbackMix, RendersExactlyTheRunClockInSamples) {
   EXPECT_EQ(rig.output->renderedFrames(), 50 * 882);
 }
 
+// A sound already playing carries on where it is when the output changes under it.
+TEST(LoopbackMix, SwitchingOutputsCarriesOnWherePlayingHadGot) {
+  lrtest::Harness h(0.02);
+  auto& mixer = engine::AudioMixer::Get();
+  ASSERT_TRUE(mixer.UseDevice());  // OpenAL's null driver
+  auto* go = engine::GameObject::Create("Tone");
+  auto* s = go->AddComponent<AudioSource>();
+  s->clip = lraudio::Sine(440, 3.0, 0.3f);
+  s->Play();
+  h.Frames(26);
+  engine::OpenALOutput* first = mixer.UseLoopback(kRate);
+  engine::OpenALOutput* second = first ? mixer.UseLoopback(kRate) : nullptr;  // and once more
+  ASSERT_NE(second, nullptr);
+  second->SetCapture(true);
+  h.Frames(10);
+  const auto heard = Channel(second->TakeCaptured(), -1);
+  EXPECT_GT(lraudio::ToneAmplitude(std::vector<float>(heard.begin() + 882, heard.end()), kRate, 440), 0.1);
+  EXPECT_NEAR(s->time(), 35 * 0.02, 1e-4);
+}
+
 // Amplitude of a 3D source against the listener's distance, min distance 2 m, max 20 m.
 TEST(LoopbackMix, ThreeDSourceRollsOffAsMinDistanceOverDistance) {
   struct Case {
