@@ -2,6 +2,9 @@
 
 #include "content/art/art.h"
 #include "content/audio/sounds.h"
+#include "content/surfaces.h"
+#include "content/vehicles/buses.h"
+#include "content/vehicles/proving_ground.h"
 #include "engine/core/engine.h"
 
 namespace content {
@@ -16,6 +19,9 @@ void RegisterScenes() {
   SceneManager::Register(1, "MainMenu", [](Scene&) {});
   RegisterArt();
   RegisterSounds();
+  RegisterSurfaces();
+  RegisterBusTemplates();
+  SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
 }
 
 }  // namespace content

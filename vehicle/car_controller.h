@@ -186,6 +186,8 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   void PreviewSmokeParticle(bool state);
   // Starts the gear change routine (by name, so the dashboard and the gearbox share one).
   void StartChangeGear(int gear);
+  // Makes this vehicle the source of `--telemetry` rows.
+  void PublishTelemetry();
 
   engine::Routine ChangeGear(int gear);
   engine::Routine StartEngineDelayed();

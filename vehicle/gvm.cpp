@@ -46,17 +46,20 @@ void TROVA_GVM_SceneManager::RefreshCustomizer() {
 
 void TROVA_GVM_SceneManager::SetPlayer(TROVA_GVM_CarControllerV3* v) {
   activePlayerVehicle = v;
+  if (v) v->PublishTelemetry();
   RefreshCustomizer();
 }
 
 void TROVA_GVM_SceneManager::SetPlayer(TROVA_GVM_CarControllerV3* v, bool isControllable) {
   activePlayerVehicle = v;
+  if (v) v->PublishTelemetry();
   if (v) v->canControl = isControllable;
   RefreshCustomizer();
 }
 
 void TROVA_GVM_SceneManager::SetPlayer(TROVA_GVM_CarControllerV3* v, bool isControllable, bool engineState) {
   activePlayerVehicle = v;
+  if (v) v->PublishTelemetry();
   if (v) {
     v->canControl = isControllable;
     v->SetEngine(engineState);

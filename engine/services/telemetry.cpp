@@ -44,7 +44,7 @@ void WriteRow() {
   for (int idx : s.map) {
     s.line += ',';
     if (idx >= 0 && idx < static_cast<int>(s.values.size()) && std::isfinite(s.values[static_cast<size_t>(idx)]))
-      fmt::format_to(std::back_inserter(s.line), "{}", s.values[static_cast<size_t>(idx)]);
+      fmt::format_to(std::back_inserter(s.line), "{}", static_cast<float>(s.values[static_cast<size_t>(idx)]));
   }
   s.line += '\n';
   std::fputs(s.line.c_str(), s.file);

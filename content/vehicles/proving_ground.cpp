@@ -1,0 +1,101 @@
+#include "content/vehicles/proving_ground.h"
+
+#include "content/art/materials.h"
+#include "content/surfaces.h"
+#include "content/vehicles/buses.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
+#include "engine/render/environment.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/primitives.h"
+#include "vehicle/gvm.h"
+
+using namespace engine;
+
+namespace content {
+
+namespace {
+// A flat slab of one surface: a collider whose top is at `top`, and a textured plane on it.
+void Slab(const char* name, const char* surface, std::shared_ptr<Material> look, Vector3 center, Vector2 size, float top) {
+  GameObject* g = GameObject::Create(name);
+  g->transform()->SetPosition({center.x, top - 0.5f, center.z});
+  auto* box = g->AddComponent<BoxCollider>();
+  box->size = {size.x, 1, size.y};
+  box->sharedMaterial = Surface(surface);
+  GameObject* v = GameObject::Create(std::string(name) + " Surface", g->transform());
+  v->transform()->SetLocalPosition({0, 0.5f + 0.002f, 0});
+  v->transform()->SetLocalScale({size.x / 10, 1, size.y / 10});  // the plane is 10 m square
+  v->AddComponent<MeshFilter>()->sharedMesh = Primitives::Plane();
+  auto* r = v->AddComponent<MeshRenderer>();
+  look = look->Clone();
+  look->textureScale = {size.x / 8, size.y / 8};  // grain about 8 m a tile
+  r->sharedMaterials = {look};
+  r->castShadows = false;
+}
+
+// Rides behind and above the player's bus, smoothed, looking a little ahead of it.
+class FollowCamera final : public Component {
+ public:
+  float distance = 16, height = 6, smoothing = 4;
+  void LateUpdate() override {
+    TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
+    if (!bus) return;
+    Transform* b = bus->transform();
+    Vector3 back = b->forward();
+    back.y = 0;
+    back = back.normalized();
+    const Vector3 want = b->position() - back * distance + Vector3::up() * height;
+    const float t = 1 - std::exp(-smoothing * Time::unscaledDeltaTime());
+    transform()->SetPosition(Vector3::Lerp(transform()->position(), want, t));
+    transform()->LookAt(b->position() + back * 6 + Vector3::up() * 1.5f);
+  }
+};
+}  // namespace
+
+const char* ProvingGroundBus(int index) {
+  static const char* const kBuses[] = {"PlayerCar1", "PlayerCar2", "PlayerCar3", "PlayerCar4",
+                                       "PlayerCar5", "PlayerCar6", "PlayerCar7", "BombedBus"};
+  if (index < 0 || index >= static_cast<int>(std::size(kBuses))) index = 0;
+  return kBuses[index];
+}
+
+void BuildProvingGround(Scene& scene) {
+  auto& sky = scene.System<RenderSettings>();
+  sky.fog = true;
+  sky.fogDensity = 0.0015f;
+
+  GameObject* sun = GameObject::Create("Sun");
+  sun->transform()->SetRotation(Quaternion::Euler(50, 30, 0));
+  auto* light = sun->AddComponent<Light>();
+  light->type = LightType::Directional;
+  light->intensity = 1.0f;
+  light->shadows = LightShadows::Soft;
+  light->shadowStrength = 0.6f;
+
+  Slab("Asphalt", "Asphalt", art::GetMaterial("Road/Asphalt"), {0, 0, 2400}, {1200, 5200}, 0);
+  // The strips stand a centimetre proud of the asphalt so a wheel on them touches them first.
+  auto sand = art::GetMaterial("Ground/Gravel")->Clone();
+  sand->color = Color::FromBytes(214, 186, 130);
+  Slab("Grass", "Grass", art::GetMaterial("Ground/Grass"), {(kGrassX0 + kGrassX1) / 2, 0, (kStripZ0 + kStripZ1) / 2},
+       {kGrassX1 - kGrassX0, kStripZ1 - kStripZ0}, 0.01f);
+  Slab("Sand", "Sand", sand, {(kSandX0 + kSandX1) / 2, 0, (kStripZ0 + kStripZ1) / 2},
+       {kSandX1 - kSandX0, kStripZ1 - kStripZ0}, 0.01f);
+
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  cam->transform()->SetPositionAndRotation({0, 6, -16}, Quaternion::Euler(12, 0, 0));
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = 60;
+  camera->farClipPlane = 1500;
+  cam->AddComponent<FollowCamera>();
+
+  const int index = Engine::Get().launch.bus >= 0 ? Engine::Get().launch.bus : PlayerPrefs::GetInt("SelectedPlayerCarIndex");
+  if (auto t = Resources::FindTemplate(ProvingGroundBus(index))) {
+    TROVA_GVM::SpawnGVM(*t, {0, 0.05f, 0}, Quaternion::identity(), true, true, true);
+  }
+}
+
+}  // namespace content
