@@ -21,6 +21,8 @@ using detail::HandlerAbove;
 using detail::HasHandler;
 
 namespace {
+EventSystem::OverlayInstaller g_overlayInstaller = nullptr;
+
 // The object that takes a pointer's drag events: the nearest one that handles dragging or the
 // end of a drag (a control may only care about being let go).
 GameObject* DragTargetAbove(GameObject* go) {
@@ -48,10 +50,13 @@ EventSystem& EventSystem::current() {
 
 EventSystem* EventSystem::Find() { return Engine::Exists() ? Engine::Get().services.Get<EventSystem>() : nullptr; }
 
+void EventSystem::SetOverlayInstaller(OverlayInstaller installer) { g_overlayInstaller = installer; }
+
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {
   inputSubscription_ = engine_.inputHandled.Add([this] { ProcessInput(); });
   engine_.input.pressHandler = [this](GameObject& go) { return Press(go); };
   nodes_.reserve(256);
+  if (g_overlayInstaller) g_overlayInstaller(engine_);
 }
 
 EventSystem::~EventSystem() {

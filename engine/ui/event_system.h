@@ -93,6 +93,11 @@ class EventSystem {
   void Register(Canvas* c);
   void Unregister(Canvas* c);
 
+  // Called for every new event system: how the drawing pass (in the GL half of the toolkit,
+  // when it is linked) joins the renderer's overlays without this half knowing GL.
+  using OverlayInstaller = void (*)(Engine&);
+  static void SetOverlayInstaller(OverlayInstaller installer);
+
  private:
   static constexpr int kMaxPointers = 16;
   static constexpr int kMaxHoverDepth = 24;
