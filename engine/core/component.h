@@ -104,3 +104,6 @@ class Component : public Object {
 };
 
 }  // namespace engine
+
+// The component's template helpers are defined with GameObject: every user of a component gets them.
+#include "engine/core/game_object.h"

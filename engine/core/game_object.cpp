@@ -35,6 +35,11 @@ void GameObject::SetLayerRecursively(int layer) {
   for (Transform* t : transform_->children()) t->gameObject()->SetLayerRecursively(layer);
 }
 
+const GameObject* GameObject::ParentObject() const {
+  const Transform* p = transform_->parent();
+  return p ? p->gameObject() : nullptr;
+}
+
 bool GameObject::activeInHierarchy() const {
   for (const Transform* t = transform_; t; t = t->parent())
     if (!t->gameObject()->activeSelf_) return false;

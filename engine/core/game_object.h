@@ -85,6 +85,7 @@ class GameObject final : public Object {
   explicit GameObject(std::string n);
   void Attach(std::unique_ptr<Component> c);
   void Visit(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
+  const GameObject* ParentObject() const;
 
   Transform* transform_ = nullptr;
   Scene* scene_ = nullptr;
@@ -95,8 +96,6 @@ class GameObject final : public Object {
 };
 
 }  // namespace engine
-
-#include "engine/core/transform.h"
 
 namespace engine {
 
@@ -122,8 +121,7 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    const GameObject* g = t->gameObject();
+  for (const GameObject* g = this; g; g = g->ParentObject()) {
     if (!includeInactive && !g->activeInHierarchy()) continue;
     if (T* c = g->GetComponent<T>()) return c;
   }
@@ -133,8 +131,7 @@ T* GameObject::GetComponentInParent(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInParent(bool includeInactive) const {
   std::vector<T*> out;
-  for (const Transform* t = transform_; t; t = t->parent()) {
-    const GameObject* g = t->gameObject();
+  for (const GameObject* g = this; g; g = g->ParentObject()) {
     if (!includeInactive && !g->activeInHierarchy()) continue;
     for (T* c : g->GetComponents<T>()) out.push_back(c);
   }
@@ -159,3 +156,6 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
 }
 
 }  // namespace engine
+
+// Most users of an object also move it.
+#include "engine/core/transform.h"
