@@ -1,7 +1,9 @@
 // Spawning vehicles and the player-vehicle registry.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "tests/vehicle/vehicle_fixture.h"
+#include "vehicle/mirror.h"
 
 using namespace engine;
 using vtest::MakeGround;
@@ -112,4 +114,23 @@ TEST_F(Registry, TheDashboardGoesOffWithoutAUsablePlayerVehicle) {
   v->SetEnabled(false);
   h.Frame();
   EXPECT_EQ(display->displayType, TROVA_GVM_UIDashboardDisplay::DisplayType::Off);
+}
+
+TEST_F(Registry, TheMirrorFlipsItsCameraAndWatchesOnlyWhileDriven) {
+  Template t{"MirrorBus", true, [](GameObject& root) {
+               root.AddComponent<RigidBody>()->mass = 1000;
+               root.AddComponent<TROVA_GVM_CarControllerV3>();
+               GameObject* m = GameObject::Create("Mirror", root.transform());
+               m->AddComponent<Camera>();
+               m->AddComponent<TROVA_GVM_Mirror>();
+             }};
+  TROVA_GVM_CarControllerV3* v = TROVA_GVM::SpawnGVM(t, {0, 1, 0}, Quaternion::identity(), true, true, true);
+  h.Frame();
+  Camera* cam = v->GetComponentInChildren<Camera>();
+  ASSERT_TRUE(cam);
+  EXPECT_TRUE(cam->mirrored);
+  EXPECT_TRUE(cam->enabled());
+  v->canControl = false;
+  h.Frame();
+  EXPECT_FALSE(cam->enabled());
 }
