@@ -228,12 +228,21 @@ void EventSystem::ProcessInput() {
   if (processMouse && Input::mousePresent()) {
     const bool fresh = pointer(kMousePointerId) == nullptr;
     if (PointerState* p = Slot(kMousePointerId, true)) {
-      if (fresh) p->data.position = Input::mousePosition();
+      const Vector2 at = Input::mousePosition();
+      if (fresh) p->data.position = at;
       p->seen = true;
       const bool held = Input::GetMouseButton(0);
-      const bool pressed = Input::GetMouseButtonDown(0) && !p->down;
+      // A window may report the left button as a finger as well (mouse as touch); that finger
+      // then does the pressing and the mouse only hovers, so one click is not taken twice.
+      if (Input::GetMouseButtonDown(0) && !p->down) {
+        p->mirrored = false;
+        for (const Touch& t : Input::touches())
+          if (t.phase == TouchPhase::Began && (t.position - at).sqrMagnitude() <= 4) p->mirrored = true;
+      }
+      if (!held) p->mirrored = false;
+      const bool pressed = Input::GetMouseButtonDown(0) && !p->down && !p->mirrored;
       const bool released = p->down && !held;
-      ProcessPointer(*p, Input::mousePosition(), pressed, released, false);
+      ProcessPointer(*p, at, pressed, released, false);
     }
   }
 

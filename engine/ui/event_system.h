@@ -105,6 +105,7 @@ class EventSystem {
     bool inUse = false;
     bool down = false;
     bool seen = false;  // reported by the devices this frame
+    bool mirrored = false;  // the mouse's press came as a finger too: the finger takes it
     PointerEventData data;
     std::array<Handle<GameObject>, kMaxHoverDepth> hovered;  // the object under it and its parents
     int hoveredCount = 0;

@@ -5,7 +5,9 @@
 // through the component's method table). A listener may add or remove listeners while the event
 // is raised; one removed is not called again, one added waits for the next raise.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -33,11 +35,14 @@ class UiEvent {
       Debug::LogError("UI listener: " + target->name() + " has no message " + method);
       return 0;
     }
-    Handle<Component> h(target);
-    return event_.Add(target, [h, method](Args...) {
-      if (Component* c = h.get())
+    // The binding lives here and the listener holds only its address, so raising the event
+    // (which copies each listener) never allocates.
+    bindings_.push_back(std::make_unique<Binding>(Binding{Handle<Component>(target), std::move(method)}));
+    const Binding* b = bindings_.back().get();
+    return event_.Add(target, [b](Args...) {
+      if (Component* c = b->target.get())
         if (const MethodTable* t = c->methods())
-          if (const auto* fn = t->FindMessage(method)) (*fn)(*c);
+          if (const auto* fn = t->FindMessage(b->method)) (*fn)(*c);
     });
   }
   void RemoveListener(int id) { event_.Remove(id); }
@@ -47,7 +52,12 @@ class UiEvent {
   void Invoke(Args... args) { event_.Raise(args...); }
 
  private:
+  struct Binding {
+    Handle<Component> target;
+    std::string method;
+  };
   Event<Args...> event_;
+  std::vector<std::unique_ptr<Binding>> bindings_;
 };
 
 }  // namespace engine::ui

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/input/input_script.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -33,6 +34,20 @@ struct Recorder {
   std::vector<std::string> Take() { return std::exchange(log, {}); }
 };
 using Log = std::vector<std::string>;
+
+// A scene component whose handler a button reaches by name, as scene data binds it.
+struct MenuHandler : Component {
+  int opened = 0;
+  void OpenGarage() { ++opened; }
+  const MethodTable* methods() const override {
+    static const MethodTable table = [] {
+      MethodTable t;
+      t.Message("OpenGarage", &MenuHandler::OpenGarage);
+      return t;
+    }();
+    return &table;
+  }
+};
 }  // namespace
 
 TEST_F(UiTest, HitsGoToTheTopMostTargetAndTransparentOnesStillBlock) {
@@ -183,6 +198,25 @@ TEST_F(UiTest, ScriptedPressesClickByNameLikeATap) {
   EXPECT_EQ(plays, 3);
 }
 
+TEST_F(UiTest, ClickListenersBoundByNameFollowTheirTarget) {
+  Button* garage = CreateButton("Garage", root(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, {200, 80}), "GARAGE");
+  GameObject* menu = GameObject::Create("Menu");
+  auto* handler = menu->AddComponent<MenuHandler>();
+  EXPECT_NE(garage->onClick.AddMessage(handler, "OpenGarage"), 0);
+  {
+    LogCapture cap;
+    EXPECT_EQ(garage->onClick.AddMessage(handler, "OpenShop"), 0);  // no such message: said once, not bound
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_NE(cap.lines()[0].text.find("OpenShop"), std::string::npos);
+  }
+  EXPECT_TRUE(Input::Press(*garage->gameObject()));
+  EXPECT_EQ(handler->opened, 1);
+  // The listener goes with its target.
+  DestroyImmediate(menu);
+  EXPECT_EQ(garage->onClick.listenerCount(), 0);
+  EXPECT_TRUE(Input::Press(*garage->gameObject()));
+}
+
 TEST_F(UiTest, TheMouseHoversPressesAndClicks) {
   int clicks = 0;
   Button* b = CreateButton("Options", root(), Placement::Anchored({0, 1}, {20, -20}, {200, 60}), "Options");
@@ -216,4 +250,18 @@ TEST_F(UiTest, TheMouseHoversPressesAndClicks) {
   in().SetKey(KeyCode::Mouse0, true);
   h.Frame();
   EXPECT_EQ(events().currentSelectedGameObject(), nullptr);
+  in().SetKey(KeyCode::Mouse0, false);
+  h.Frame();
+
+  // A window that reports the left button as a finger too (mouse as touch): one click, not two.
+  in().SetMouse(Centre(b));
+  h.Frame();
+  in().SetKey(KeyCode::Mouse0, true);
+  in().TouchDown(0, Centre(b));
+  h.Frame();
+  EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Pressed);
+  in().SetKey(KeyCode::Mouse0, false);
+  in().TouchUp(0);
+  h.Frame();
+  EXPECT_EQ(clicks, 2);
 }
