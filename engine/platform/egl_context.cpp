@@ -19,7 +19,20 @@ bool HasExtension(const char* list, const char* name) {
 }
 }  // namespace
 
-std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
+namespace {
+// One display and context for the whole process, made on first use and kept: pictures, tests and
+// benches make many views, and Mesa neither likes nor needs a driver load and unload for each.
+struct Shared {
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLContext context = EGL_NO_CONTEXT;
+  std::string error;
+  bool tried = false;
+};
+
+Shared& Make() {
+  static Shared s;
+  if (s.tried) return s;
+  s.tried = true;
   const char* clientExt = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   EGLDisplay dpy = EGL_NO_DISPLAY;
   if (HasExtension(clientExt, "EGL_MESA_platform_surfaceless") && HasExtension(clientExt, "EGL_EXT_platform_base")) {
@@ -27,18 +40,18 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
     if (getPlatformDisplay) dpy = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   }
   if (dpy == EGL_NO_DISPLAY) {
-    error = "no EGL surfaceless platform (Mesa's EGL_MESA_platform_surfaceless is needed for off-screen pictures)";
-    return nullptr;
+    s.error = "no EGL surfaceless platform (Mesa's EGL_MESA_platform_surfaceless is needed for off-screen pictures)";
+    return s;
   }
   EGLint major = 0, minor = 0;
   if (!eglInitialize(dpy, &major, &minor)) {
-    error = "EGL would not initialise the surfaceless display";
-    return nullptr;
+    s.error = "EGL would not initialise the surfaceless display";
+    return s;
   }
   if (!HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
     eglTerminate(dpy);
-    error = "EGL offers no surfaceless contexts (EGL_KHR_surfaceless_context)";
-    return nullptr;
+    s.error = "EGL offers no surfaceless contexts (EGL_KHR_surfaceless_context)";
+    return s;
   }
   // No surface will ever be made, but the default asks for window surfaces, which a surfaceless
   // display has none of.
@@ -47,26 +60,42 @@ std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
   EGLint count = 0;
   if (!eglChooseConfig(dpy, configAttribs, &config, 1, &count) || count < 1) {
     eglTerminate(dpy);
-    error = "no EGL configuration can render OpenGL ES 3";
-    return nullptr;
+    s.error = "no EGL configuration can render OpenGL ES 3";
+    return s;
   }
   eglBindAPI(EGL_OPENGL_ES_API);
   const EGLint ctxAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   EGLContext ctx = eglCreateContext(dpy, config, EGL_NO_CONTEXT, ctxAttribs);
   if (ctx == EGL_NO_CONTEXT) {
     eglTerminate(dpy);
-    error = "Lane Runner needs OpenGL ES 3.0, which this graphics driver does not offer. Update the graphics "
-            "driver, or install Mesa (libgles2, libegl1)";
+    s.error = "Lane Runner needs OpenGL ES 3.0, which this graphics driver does not offer. Update the graphics "
+              "driver, or install Mesa (libgles2, libegl1)";
+    return s;
+  }
+  if (eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx) != EGL_TRUE) {
+    s.error = "the OpenGL ES 3.0 context cannot be made current";
+    return s;
+  }
+  if (!gles::ForwardRenderer::CheckContext(s.error)) return s;
+  s.display = dpy;
+  s.context = ctx;
+  return s;
+}
+}  // namespace
+
+std::unique_ptr<EglContext> EglContext::Create(std::string& error) {
+  Shared& s = Make();
+  if (s.context == EGL_NO_CONTEXT) {
+    error = s.error;
     return nullptr;
   }
   std::unique_ptr<EglContext> out(new EglContext());
-  out->display_ = dpy;
-  out->context_ = ctx;
+  out->display_ = s.display;
+  out->context_ = s.context;
   if (!out->MakeCurrent()) {
     error = "the OpenGL ES 3.0 context cannot be made current";
     return nullptr;
   }
-  if (!gles::ForwardRenderer::CheckContext(error)) return nullptr;
   return out;
 }
 
@@ -74,12 +103,7 @@ bool EglContext::MakeCurrent() {
   return eglMakeCurrent(static_cast<EGLDisplay>(display_), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_)) == EGL_TRUE;
 }
 
-EglContext::~EglContext() {
-  auto dpy = static_cast<EGLDisplay>(display_);
-  eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  if (context_) eglDestroyContext(dpy, static_cast<EGLContext>(context_));
-  eglTerminate(dpy);
-  eglReleaseThread();
-}
+// The shared context stays; each user deletes its own GL objects before letting go.
+EglContext::~EglContext() = default;
 
 }  // namespace engine

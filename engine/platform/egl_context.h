@@ -1,7 +1,8 @@
 #pragma once
 // A GLES 3 context with no window and no display: Mesa's surfaceless platform (llvmpipe when
 // there is no GPU). Used for --screenshot in headless runs, tests and benches; whatever is drawn
-// goes into framebuffer objects.
+// goes into framebuffer objects. Every EglContext of a process shares one context, made on
+// first use and kept until the process ends.
 #include <memory>
 #include <string>
 

@@ -358,13 +358,17 @@ void ForwardRenderer::Render(GLuint output, int width, int height, float dt) {
   glClearDepthf(1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  const std::vector<Camera*> cameras = Camera::allCameras();
-  for (Camera* c : cameras) {
+  // Depth order, then enable order (kept in a reused list: no allocation per frame).
+  cameras_.assign(reg.cameras.begin(), reg.cameras.end());
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  for (Camera* c : cameras_) {
     if (!c->isActiveAndEnabled()) continue;
     RenderCamera(*c, reg, q, dt);
     ++stats_.cameras;
   }
   stats_.uploads = cache_.uploadsThisFrame;
+  // Submission ends here; the copy below waits for the GPU to finish the picture.
+  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
   // Scale the picture into the output.
   glDisable(GL_SCISSOR_TEST);
@@ -388,7 +392,6 @@ void ForwardRenderer::Render(GLuint output, int width, int height, float dt) {
       }
     }
   }
-  stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void ForwardRenderer::RenderCamera(Camera& cam, const RenderRegistry& reg, const QualityLevel& q, float dt) {

@@ -40,7 +40,9 @@ struct RenderStats {
   int shadowCasters = 0;
   int particles = 0;
   int uploads = 0;           // meshes and textures sent to the GPU this frame
-  double cpuMilliseconds = 0;  // culling, sorting and command submission (not GPU time)
+  // Culling, sorting and command submission of the cameras' passes, up to the copy into the
+  // output (which waits for the GPU). On llvmpipe, vertex shading runs inside the draw calls.
+  double cpuMilliseconds = 0;
 };
 
 // Interface overlays drawn after the cameras on the full-size output (the interface toolkit
@@ -141,6 +143,7 @@ class ForwardRenderer {
   std::vector<DrawItem> projected_;
   std::vector<const ParticleSystem*> systems_;
   std::vector<FlareSprite> sprites_;
+  std::vector<Camera*> cameras_;
 
   // Shadow map of the main light.
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -143,7 +143,7 @@ TEST_F(EffectsTest, LensFlaresShowForLampsInViewAndFadeWhenHidden) {
   flare->fadeSpeed = 10;  // per second: 0.1 s from full to nothing
   Image img = view->Render(0.02f);
   Keep(img, "flare");
-  EXPECT_GT(Brightness(img, 0.45f, 0.4f, 0.55f, 0.6f), 0.3f);
+  EXPECT_GT(Brightness(img, 0.49f, 0.48f, 0.51f, 0.52f), 0.5f);
   EXPECT_NEAR(flare->visibility, 1, 1e-5f);
 
   // A wall between the camera and the lamp: the answer arrives a frame late, then it fades out.
