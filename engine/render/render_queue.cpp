@@ -69,7 +69,7 @@ void RenderQueue::CollectLights(const RenderRegistry& reg) {
   }
 }
 
-int RenderQueue::SelectLights(const Bounds& b, int layer, int pixelLights) {
+int RenderQueue::SelectLights(const Bounds& b, int layer, int pixelLights, Vector3 eye) {
   candidates_.clear();
   for (size_t i = 0; i < lights.size(); ++i) {
     if (static_cast<int>(i) == mainLight) continue;
@@ -79,7 +79,10 @@ int RenderQueue::SelectLights(const Bounds& b, int layer, int pixelLights) {
     if (f.type != LightType::Directional) {
       if (!SphereTouchesBox(f.position, f.range, b)) continue;
       const float d = (b.ClosestPoint(f.position) - f.position).magnitude() / f.range;
-      score = f.luminance * (1 - d * d);
+      // Near the camera a light covers more of the picture: on a long object (a road piece) the
+      // lamps close by win the per-pixel slots over brighter ones far down the road.
+      const float seen = f.range / (f.range + 0.25f * (f.position - eye).magnitude());
+      score = f.luminance * (1 - d * d) * seen;
     }
     const LightRenderMode mode = f.light->renderMode;
     candidates_.push_back(Candidate{static_cast<int>(i), score, mode == LightRenderMode::ForceVertex,
@@ -122,7 +125,7 @@ void RenderQueue::Add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<M
     // Like the engine the game was made for: extra sub-meshes reuse the last material.
     Material* m = materialCount <= 0 ? nullptr : materials[std::min(s, materialCount - 1)].get();
     if (!m) continue;
-    if (lightSet < 0) lightSet = m->unlit ? 0 : SelectLights(b, layer, pixelLights);
+    if (lightSet < 0) lightSet = m->unlit ? 0 : SelectLights(b, layer, pixelLights, view.position);
     DrawItem it;
     it.mesh = &mesh;
     it.subMesh = s;

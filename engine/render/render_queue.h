@@ -102,7 +102,7 @@ class RenderQueue {
   void Add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>* materials, int materialCount,
            const Matrix4x4& model, const Bounds& b, int layer, bool receive, bool cast, const ViewInfo& view,
            int pixelLights);
-  int SelectLights(const Bounds& b, int layer, int pixelLights);
+  int SelectLights(const Bounds& b, int layer, int pixelLights, Vector3 eye);
   static void Batch(std::vector<DrawItem>& items, std::vector<DrawBatch>& batches);
 
   struct Candidate {

@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gles/forward_renderer.h"
 #include "engine/render/lens_flare.h"
+#include "engine/render/light.h"
 #include "engine/render/registry.h"
 
 namespace engine::gles {
@@ -50,7 +51,6 @@ const Material& SpriteMaterial() {
 
 void ForwardRenderer::DrawFlares(const RenderRegistry& reg, const ViewInfo& view, const Camera& cam, int, int, int vw,
                                  int vh, float dt) {
-  if (reg.flares.empty()) return;
   SurfaceProgram* p = Surface(kVertexColor);
   if (!p) return;
   std::vector<FlareSprite>& sprites = sprites_;
@@ -58,10 +58,11 @@ void ForwardRenderer::DrawFlares(const RenderRegistry& reg, const ViewInfo& view
   const Matrix4x4 identity = Matrix4x4::identity();
   const Material& mat = SpriteMaterial();
 
-  for (LensFlare* lf : reg.flares) {
-    const Vector3 world = lf->transform()->position();
+  // One flare source: tests whether it is hidden, eases its visibility and queues its sprites.
+  auto source = [&](int id, Vector3 world, const std::shared_ptr<Flare>& asset, float brightness, Color tint,
+                    float fadeSpeed) -> float {
     const Vector4 clip = view.viewProjection * Vector4{world, 1};
-    FlareQuery& q = flareQueries_[{lf->GetInstanceID(), cam.GetInstanceID()}];
+    FlareQuery& q = flareQueries_[{id, cam.GetInstanceID()}];
     q.lastFrame = frame_;
     bool onScreen = clip.w > 1e-4f;
     Vector3 ndc;
@@ -128,28 +129,38 @@ void ForwardRenderer::DrawFlares(const RenderRegistry& reg, const ViewInfo& view
     if (!q.known) {
       q.known = true;
       q.visibility = q.target;
-    } else if (lf->fadeSpeed <= 0) {
+    } else if (fadeSpeed <= 0) {
       q.visibility = q.target;
     } else {
-      q.visibility = Mathf::MoveTowards(q.visibility, q.target, lf->fadeSpeed * dt);
+      q.visibility = Mathf::MoveTowards(q.visibility, q.target, fadeSpeed * dt);
     }
-    lf->visibility = q.visibility;
-    lf->visibilityKnown = true;
-    if (!onScreen || q.visibility <= 0 || lf->brightness <= 0) continue;
+    if (!onScreen || q.visibility <= 0 || brightness <= 0) return q.visibility;
 
-    const std::shared_ptr<Flare> flare = lf->flare ? lf->flare : Flare::Default();
+    const std::shared_ptr<Flare>& flare = asset ? asset : Flare::Default();
     // Pixel position in the viewport, and the line through the centre the ghosts lie on.
     const Vector2 at{(ndc.x * 0.5f + 0.5f) * static_cast<float>(vw), (ndc.y * 0.5f + 0.5f) * static_cast<float>(vh)};
     const Vector2 centre{static_cast<float>(vw) * 0.5f, static_cast<float>(vh) * 0.5f};
-    const float b = lf->brightness;
+    const float b = brightness;
     const float strength = std::min(1.0f, b) * q.visibility;
     for (const Flare::Element& e : flare->elements) {
       const std::shared_ptr<Texture>& tex = e.texture ? e.texture : BuiltinTextures::Glow();
-      Color c = lf->color * e.color;
+      Color c = tint * e.color;
       c = Color{c.r * strength * c.a, c.g * strength * c.a, c.b * strength * c.a, 1};
       sprites.push_back(FlareSprite{tex.get(), &tex, at + (centre - at) * e.position,
                                e.size * static_cast<float>(vh) * std::sqrt(b) * 0.5f, c});
     }
+    return q.visibility;
+  };
+
+  for (LensFlare* lf : reg.flares) {
+    lf->visibility = source(lf->GetInstanceID(), lf->transform()->position(), lf->flare, lf->brightness, lf->color,
+                            lf->fadeSpeed);
+    lf->visibilityKnown = true;
+  }
+  // A light's own flare, when its object has no LensFlare: as bright as the light, in its colour.
+  for (const Light* l : reg.lights) {
+    if (!l->flare || l->GetComponent<LensFlare>()) continue;
+    source(l->GetInstanceID(), l->transform()->position(), l->flare, std::min(1.0f, l->intensity), l->color, 3);
   }
   if (sprites.empty()) return;
   std::stable_sort(sprites.begin(), sprites.end(), [](const FlareSprite& a, const FlareSprite& b) { return a.key < b.key; });
