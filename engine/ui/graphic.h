@@ -80,8 +80,10 @@ class Image final : public Graphic {
   //   Radial90 (about a corner):  0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right.
   //   Radial180 (about an edge's middle): 0 bottom, 1 left, 2 top, 3 right.
   //   Radial360 (about the centre, starting towards an edge): 0 bottom, 1 right, 2 top, 3 left.
-  // A radial fill sweeps clockwise on screen from the origin when `fillClockwise` (for a corner
-  // or an edge, starting along the side that clockwise turning leaves).
+  // A radial fill sweeps clockwise on screen when `fillClockwise`, else counter-clockwise. About
+  // the centre it starts towards the origin edge; about a corner or an edge's middle it starts
+  // at one end of the range it can cover: clockwise from the bottom-left corner starts pointing
+  // up, clockwise from the bottom edge starts pointing left (counter-clockwise: right).
   enum OriginHorizontal { Left = 0, Right = 1 };
   enum OriginVertical { Bottom = 0, Top = 1 };
 
