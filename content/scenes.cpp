@@ -2,6 +2,8 @@
 
 #include "content/art/art.h"
 #include "content/audio/sounds.h"
+#include "content/highway/highway_scene.h"
+#include "content/layers.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
@@ -19,8 +21,10 @@ void RegisterScenes() {
   SceneManager::Register(1, "MainMenu", [](Scene&) {});
   RegisterArt();
   RegisterSounds();
+  RegisterLayers();
   RegisterSurfaces();
   RegisterBusTemplates();
+  RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
 }
 

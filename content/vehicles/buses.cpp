@@ -26,6 +26,7 @@ void AddBody(GameObject& root, const art::BusInfo& s) {
   GameObject* hull = GameObject::Create("Body Collider", root.transform());
   const float h = s.height - kGroundClearance - 0.1f;
   hull->transform()->SetLocalPosition({0, kGroundClearance + h * 0.5f, 0});
+  hull->tag = "Player";  // the edge volumes and the run's checks look for the player's collider
   auto* box = hull->AddComponent<BoxCollider>();
   box->size = {s.width, h, s.length};
   box->sharedMaterial = Surface("Barrier");

@@ -1,6 +1,7 @@
 #include "content/vehicles/proving_ground.h"
 
 #include "content/art/materials.h"
+#include "content/follow_camera.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "engine/core/engine.h"
@@ -36,23 +37,6 @@ void Slab(const char* name, const char* surface, std::shared_ptr<Material> look,
   r->castShadows = false;
 }
 
-// Rides behind and above the player's bus, smoothed, looking a little ahead of it.
-class FollowCamera final : public Component {
- public:
-  float distance = 16, height = 6, smoothing = 4;
-  void LateUpdate() override {
-    TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
-    if (!bus) return;
-    Transform* b = bus->transform();
-    Vector3 back = b->forward();
-    back.y = 0;
-    back = back.normalized();
-    const Vector3 want = b->position() - back * distance + Vector3::up() * height;
-    const float t = 1 - std::exp(-smoothing * Time::unscaledDeltaTime());
-    transform()->SetPosition(Vector3::Lerp(transform()->position(), want, t));
-    transform()->LookAt(b->position() + back * 6 + Vector3::up() * 1.5f);
-  }
-};
 }  // namespace
 
 const char* ProvingGroundBus(int index) {

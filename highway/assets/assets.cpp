@@ -1,0 +1,93 @@
+#include <bit>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "highway/assets/lane_runner_properties.h"
+#include "highway/assets/player_cars.h"
+
+namespace {
+template <class T>
+void Read(const nlohmann::json& j, const char* key, T& out) {
+  if (auto it = j.find(key); it != j.end() && !it->is_null()) out = it->get<T>();
+}
+std::shared_ptr<const engine::Template> ReadTemplate(const nlohmann::json& j, const char* key) {
+  std::string name;
+  Read(j, key, name);
+  if (name.empty()) return nullptr;
+  auto t = engine::Resources::FindTemplate(name);
+  if (!t) engine::Debug::LogWarning("Template '" + name + "' named in a highway asset is not registered");
+  return t;
+}
+}  // namespace
+
+std::shared_ptr<TROVA_ZR_PlayerCars> TROVA_ZR_PlayerCars::Instance() {
+  return engine::Resources::Load<TROVA_ZR_PlayerCars>(kResourcePath);
+}
+
+std::shared_ptr<TROVA_ZR_PlayerCars> TROVA_ZR_PlayerCars::FromJson(const nlohmann::json& j) {
+  auto c = std::make_shared<TROVA_ZR_PlayerCars>();
+  c->bombedVehicleForBombMode = ReadTemplate(j, "bombedVehicleForBombMode");
+  if (auto it = j.find("cars"); it != j.end() && it->is_array()) {
+    for (const auto& e : *it) {
+      Cars car;
+      car.playerCar = ReadTemplate(e, "playerCar");
+      Read(e, "maxSpeed", car.maxSpeed);
+      Read(e, "maxHandling", car.maxHandling);
+      Read(e, "maxBraking", car.maxBraking);
+      Read(e, "unlocked", car.unlocked);
+      Read(e, "price", car.price);
+      c->cars.push_back(std::move(car));
+    }
+  }
+  return c;
+}
+
+const TROVA_ZR_PlayerCars::Cars* TROVA_ZR_PlayerCars::At(int index) const {
+  return index >= 0 && index < static_cast<int>(cars.size()) ? &cars[static_cast<size_t>(index)] : nullptr;
+}
+
+std::shared_ptr<TROVA_ZR_LaneRunnerProperties> TROVA_ZR_LaneRunnerProperties::Instance() {
+  return engine::Resources::Load<TROVA_ZR_LaneRunnerProperties>(kResourcePath);
+}
+
+std::shared_ptr<TROVA_ZR_LaneRunnerProperties> TROVA_ZR_LaneRunnerProperties::FromJson(const nlohmann::json& j) {
+  auto p = std::make_shared<TROVA_ZR_LaneRunnerProperties>();
+  Read(j, "usePostProcessingImageEffects", p->usePostProcessingImageEffects);
+  Read(j, "_minimumSpeedForGainScore", p->_minimumSpeedForGainScore);
+  Read(j, "_minimumSpeedForHighSpeed", p->_minimumSpeedForHighSpeed);
+  Read(j, "_minimumCollisionForGameOver", p->_minimumCollisionForGameOver);
+  if (auto it = j.find("_defaultBodyColor"); it != j.end() && it->is_array() && it->size() >= 3) {
+    const auto& c = *it;
+    p->_defaultBodyColor = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+  }
+  Read(j, "_defaultBloom", p->_defaultBloom);
+  Read(j, "_defaultAO", p->_defaultAO);
+  Read(j, "_defaultBlur", p->_defaultBlur);
+  Read(j, "_defaultHQLights", p->_defaultHQLights);
+  Read(j, "_shakeCamera", p->_shakeCamera);
+  Read(j, "_totalDistanceMoneyMP", p->_totalDistanceMoneyMP);
+  Read(j, "_totalNearMissMoneyMP", p->_totalNearMissMoneyMP);
+  Read(j, "_totalOverspeedMoneyMP", p->_totalOverspeedMoneyMP);
+  Read(j, "_totalOppositeDirectionMP", p->_totalOppositeDirectionMP);
+  p->attachableSiren = ReadTemplate(j, "attachableSiren");
+  p->explosionEffect = ReadTemplate(j, "explosionEffect");
+  Read(j, "mainMenuClips", p->mainMenuClips);
+  Read(j, "gameplayClips", p->gameplayClips);
+  Read(j, "buttonClickAudioClip", p->buttonClickAudioClip);
+  Read(j, "nearMissAudioClip", p->nearMissAudioClip);
+  Read(j, "labelSlideAudioClip", p->labelSlideAudioClip);
+  Read(j, "countingPointsAudioClip", p->countingPointsAudioClip);
+  Read(j, "bombTimerAudioClip", p->bombTimerAudioClip);
+  Read(j, "sirenAudioClip", p->sirenAudioClip);
+  // The traffic layer is named, so the file need not know the layer numbers.
+  std::string layer;
+  Read(j, "trafficCarsLayer", layer);
+  if (const int l = engine::LayerMask::NameToLayer(layer); l >= 0) p->trafficCarsLayer = engine::LayerMask(1 << l);
+  return p;
+}
+
+int TROVA_ZR_LaneRunnerProperties::trafficLayer() const {
+  const unsigned v = static_cast<unsigned>(trafficCarsLayer.value);
+  return v != 0 && std::has_single_bit(v) ? std::countr_zero(v) : -1;
+}
