@@ -101,6 +101,8 @@ ForwardRenderer::~ForwardRenderer() {
   glDeleteFramebuffers(1, &target_.fbo);
   glDeleteRenderbuffers(1, &target_.color);
   glDeleteRenderbuffers(1, &target_.depth);
+  glDeleteFramebuffers(1, &resolve_.fbo);
+  glDeleteRenderbuffers(1, &resolve_.color);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteTextures(1, &shadowTex_);
   for (auto& [k, q] : flareQueries_) glDeleteQueries(1, &q.query);
@@ -328,6 +330,7 @@ void ForwardRenderer::EnsureTarget(int w, int h, int samples) {
   target_.width = w;
   target_.height = h;
   target_.samples = samples;
+  target_.actualSamples = s;
 }
 
 void ForwardRenderer::Render(GLuint output, int width, int height, float dt) {
@@ -370,9 +373,30 @@ void ForwardRenderer::Render(GLuint output, int width, int height, float dt) {
   // Submission ends here; the copy below waits for the GPU to finish the picture.
   stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 
-  // Scale the picture into the output.
+  // Scale the picture into the output. A multisampled picture is resolved into a plain one of
+  // the same format first: GL resolves only between equal formats, and a window's own
+  // framebuffer may have none of the alpha ours has.
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+  GLuint source = target_.fbo;
+  if (target_.actualSamples > 0) {
+    if (!resolve_.fbo) {
+      glGenFramebuffers(1, &resolve_.fbo);
+      glGenRenderbuffers(1, &resolve_.color);
+    }
+    if (resolve_.width != iw || resolve_.height != ih) {
+      glBindRenderbuffer(GL_RENDERBUFFER, resolve_.color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, iw, ih);
+      glBindFramebuffer(GL_FRAMEBUFFER, resolve_.fbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolve_.color);
+      resolve_.width = iw;
+      resolve_.height = ih;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+    glBlitFramebuffer(0, 0, iw, ih, 0, 0, iw, ih, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    source = resolve_.fbo;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
   glBlitFramebuffer(0, 0, iw, ih, 0, 0, width, height, GL_COLOR_BUFFER_BIT, (iw == width && ih == height) ? GL_NEAREST : GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, output);

@@ -78,7 +78,7 @@ class ForwardRenderer {
  private:
   struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
-    int width = 0, height = 0, samples = 0;
+    int width = 0, height = 0, samples = 0, actualSamples = 0;
   };
   struct FlareSprite {
     const Texture* key;
@@ -127,7 +127,7 @@ class ForwardRenderer {
   GpuCache cache_;
   RenderQueue queue_;
   RenderStats stats_;
-  Target target_;
+  Target target_, resolve_;
   std::unordered_map<unsigned, SurfaceProgram> surfaces_;
   GLuint shadowProgram_ = 0;
   GLint shadowViewProj_ = -1;

@@ -71,6 +71,13 @@ class RenderTest : public ::testing::Test {
     view = OffscreenView::Create(kWidth, kHeight, error);
     ASSERT_TRUE(view) << error;
   }
+  // Whatever a test drew, GL must not have refused any of it.
+  void TearDown() override {
+    if (!view) return;
+    GLenum e = glGetError();
+    EXPECT_EQ(e, static_cast<GLenum>(GL_NO_ERROR)) << "GL error 0x" << std::hex << e;
+    while (e != GL_NO_ERROR) e = glGetError();
+  }
   // Builds the scene, then renders one frame after a frame of updates.
   Image Shoot() {
     h.Frame();

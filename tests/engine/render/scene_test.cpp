@@ -63,6 +63,7 @@ TEST_F(LitScene, EveryQualityLevelDrawsTheSamePictureRegions) {
     EXPECT_LT(Diff(img.Average(0.47f, 0.47f, 0.53f, 0.53f), Lit(red, Vector3::back())), 0.04f) << "level " << level;
     EXPECT_LT(Diff(img.Average(0.02f, 0.9f, 0.15f, 0.98f), Lit(ground, Vector3::up())), 0.04f) << "level " << level;
     EXPECT_LT(Diff(img.At(80, 3), Sky(80, 3)), 0.04f) << "level " << level;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "level " << level;
   }
 }
 
