@@ -39,7 +39,8 @@ class Renderer : public Component {
   virtual Bounds bounds() const = 0;
   bool isVisible = false;  // drawn by some camera in the last frame
 
-  // Joins the renderer's draw lists while enabled on an active object.
+  // Joins the renderer's draw lists while enabled on an active object (a subclass that overrides
+  // these calls them).
   void OnEnable() override { Listed(true); }
   void OnDisable() override { Listed(false); }
 

@@ -192,7 +192,21 @@ void RenderQueue::Build(const RenderRegistry& reg, const ViewInfo& view, int pix
   });
 }
 
-void RenderQueue::BuildShadowCasters(const RenderRegistry& reg, const Frustum& volume) {
+namespace {
+// A box wholly outside one of the view's planes throws its shadow further out when the light
+// shines away from the inside of that plane (or along it): such a caster cannot darken anything
+// seen.
+bool ShadowCanReach(const Frustum& seen, Vector3 dir, const Bounds& b) {
+  for (const Plane& p : seen.planes) {
+    const float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
+                    b.extents.z * std::fabs(p.normal.z);
+    if (p.SignedDistance(b.center) + r < 0 && Vector3::Dot(p.normal, dir) <= 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+void RenderQueue::BuildShadowCasters(const RenderRegistry& reg, const Frustum& volume, const Frustum& seen, Vector3 dir) {
   shadowCasters.clear();
   shadowBatches.clear();
   for (MeshRenderer* r : reg.meshRenderers) {
@@ -200,7 +214,7 @@ void RenderQueue::BuildShadowCasters(const RenderRegistry& reg, const Frustum& v
     const MeshFilter* f = r->GetComponent<MeshFilter>();
     if (!f || !f->sharedMesh || f->sharedMesh->vertices.empty() || r->sharedMaterials.empty()) continue;
     const Bounds b = r->bounds();
-    if (!volume.Intersects(b)) continue;
+    if (!volume.Intersects(b) || !ShadowCanReach(seen, dir, b)) continue;
     const Mesh& mesh = *f->sharedMesh;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
       if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;

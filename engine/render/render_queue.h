@@ -95,8 +95,9 @@ class RenderQueue {
   void CollectLights(const RenderRegistry& registry);
   // Culls and sorts everything the view sees. `pixelLights` is the per-object budget.
   void Build(const RenderRegistry& registry, const ViewInfo& view, int pixelLights);
-  // Casters of the main light's shadow inside `volume` (the light's box).
-  void BuildShadowCasters(const RenderRegistry& registry, const Frustum& volume);
+  // Casters of the main light's shadow inside `volume` (the light's box) whose shadow can fall
+  // into `seen` (the part of the view that gets shadows) when the light shines along `dir`.
+  void BuildShadowCasters(const RenderRegistry& registry, const Frustum& volume, const Frustum& seen, Vector3 dir);
 
  private:
   void Add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>* materials, int materialCount,

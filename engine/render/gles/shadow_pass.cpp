@@ -91,7 +91,13 @@ void ForwardRenderer::ShadowPass(const RenderRegistry& reg, const QualityLevel& 
   const Matrix4x4 proj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.0f, 2 * radius + kCasterReach);
   const Matrix4x4 lightVP = proj * view;
 
-  queue_.BuildShadowCasters(reg, Frustum::FromMatrix(lightVP));
+  // What of the view gets shadows: the camera's volume cut at the shadow distance.
+  const Matrix4x4 seenProj = cam->orthographic
+                                 ? Matrix4x4::Ortho(-cam->orthographicSize * aspect, cam->orthographicSize * aspect,
+                                                    -cam->orthographicSize, cam->orthographicSize, n, f)
+                                 : Matrix4x4::Perspective(Mathf::Clamp(cam->fieldOfView, 1.0f, 170.0f), aspect, n, f);
+  const Frustum seen = Frustum::FromMatrix(seenProj * cam->worldToCameraMatrix());
+  queue_.BuildShadowCasters(reg, Frustum::FromMatrix(lightVP), seen, dir);
   stats_.shadowCasters = static_cast<int>(queue_.shadowCasters.size());
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);

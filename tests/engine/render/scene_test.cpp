@@ -120,6 +120,34 @@ TEST_F(LitScene, SunShadowDarkensTheGroundUnderABoxWhenTheLevelHasShadows) {
   }
 }
 
+TEST_F(LitScene, CastersOutOfViewShadowWhatIsSeenAndOnlyThose) {
+  Build();
+  GameObject::Find("Box")->SetActive(false);
+  // A tall wall behind the camera (at z = -8, looking along +Z).
+  GameObject* wall = Draw("Wall", Primitives::Cube(), Solid(red), Vector3{0, 5, -14}, Vector3{4, 10, 1});
+  struct Case {
+    float yaw;  // of the low sun: 0 shines along +Z (from behind the camera), 180 towards it
+    bool drawn;
+  };
+  for (const Case& c : {Case{0, true}, Case{180, false}}) {
+    sun->transform()->SetEulerAngles(Vector3{20, c.yaw, 0});
+    const Image img = Shoot();
+    Keep(img, fmt::format("behind_{}", c.yaw));
+    const Vector3 inShadow = camera->WorldToScreenPoint(Vector3{0, 0, 4});
+    const Vector3 aside = camera->WorldToScreenPoint(Vector3{8, 0, 4});
+    const float a = img.At(static_cast<int>(inShadow.x), kHeight - 1 - static_cast<int>(inShadow.y)).g;
+    const float b = img.At(static_cast<int>(aside.x), kHeight - 1 - static_cast<int>(aside.y)).g;
+    if (c.drawn) {
+      EXPECT_LT(a, b * 0.8f) << "the wall's shadow reaches into view";
+    } else {
+      EXPECT_NEAR(a, b, 0.02f);
+    }
+    // The ground is a caster too; the wall counts only when its shadow can be seen.
+    EXPECT_EQ(view->renderer().stats().shadowCasters, c.drawn ? 2 : 1) << "yaw " << c.yaw;
+  }
+  (void)wall;
+}
+
 TEST_F(RenderTest, FogFadesFarThingsToTheFogColour) {
   RenderSettings& env = RenderSettings::Get();
   env.fog = true;
