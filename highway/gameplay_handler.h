@@ -1,23 +1,34 @@
 #pragma once
 // The highway run controller: reads the chosen bus and mode, spawns the bus rolling and out of
-// the player's hands, gives control after four seconds, and (with the player's run) pauses,
-// offers continues and closes the run.
+// the player's hands, gives control after four seconds, shows distance milestones, pauses and
+// resumes, sells continues after a crash, and when the run ends pays the distance bonus, keeps
+// the mode's best score and offers a restart or the way back to the menu.
 #include <memory>
+#include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
+#include "highway/results/dynamic_score_displayer.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/highway_hooks.h"
+
+class TROVA_ZR_PlayerHandler;
 
 class TROVA_ZR_GamePlayHandler : public HighwayRun {
  public:
   enum class Mode { OneWay = 0, TwoWay = 1, TimeAttack = 2, Bomb = 3 };
   enum class DayOrNight { Day = 0, Night = 1, Rainy = 2, Snowy = 3 };
+  using Materials = std::vector<std::shared_ptr<engine::Material>>;
 
   DayOrNight dayOrNight = DayOrNight::Day;
   Mode mode = Mode::OneWay;
+  engine::Handle<engine::GameObject> gameplayCanvas, gameoverCanvas;
   engine::Handle<engine::Transform> spawnLocation;
   engine::Handle<engine::GameObject> player;
   int selectedCarIndex = 0, selectedModeIndex = 0;
@@ -25,16 +36,61 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   // gameStarted (from HighwayRun): control has been handed to the player.
   bool paused = false;
   int totalPlayedCount = 0;
-
   static inline engine::Event<> OnPaused;
   static inline engine::Event<> OnResumed;
+  engine::Handle<engine::AudioSource> gameplaySoundtrack;
+  engine::Handle<engine::GameObject> backgroundsound;
+  // Livery paints of the seven player buses and of the bomb bus, by livery index.
+  Materials mat, mat1, mat2, mat3, mat4, mat5, mat6, mat7bomb;
+  int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0, bomb = 0;
+  engine::Handle<engine::Renderer> rend;
+  engine::Handle<engine::GameObject> tag1;
+  engine::Handle<engine::GameObject> Distancetext, Distancetext1;
+  engine::Handle<engine::GameObject> RevivePanel;
+  engine::Handle<engine::ui::Text> reviveseconds, ReviveMoneytext;
+  engine::Handle<engine::ui::Text> distanceScore;
+  int distanceScorePlus = 0;
+  engine::Handle<engine::AudioSource> CoinCollectSound, levelEnd;
+  int crash = 0;
+  engine::Handle<engine::ui::Text> tex;
+  int ReviveCountforCoindeduction = 0;
 
   static TROVA_ZR_GamePlayHandler* Instance();
+  // What the next continue costs, by the continues already bought in this scene.
+  static int RevivePrice(int bought);
+  // The distance bonus for a run of `km`; 0 below 500 m.
+  static int DistanceBonus(float km);
+  // The run's end has been fully handled (bonus paid, score kept).
+  bool runEndSettled() const { return runEndSettled_; }
+
+  // Button actions.
+  void PausedMenu();
+  void RestartGame();
+  void MainMenuGame();
+  void Revive();
 
   void SpawnCarhere();
+  void CoinsDeduct();
   engine::Routine WaitForGameStart();
+  engine::Routine DistantText();
+  engine::Routine OnGameOver(float delayTime);
+  void ZR_PlayerHandler_OnPlayerSpawned(TROVA_ZR_PlayerHandler* player);
+  void ZR_PlayerHandler_OnNearMiss(TROVA_ZR_PlayerHandler* player, int score, TROVA_ZR_DynamicScoreDisplayer::Side side);
+  void ZR_PlayerHandler_OnPlayerDied(TROVA_ZR_PlayerHandler* player);
   TROVA_GVM_CarControllerV3* playerVehicle() const;
 
+  const engine::MethodTable* methods() const override;
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
+  void Update() override;
+
+ private:
+  void PaintLivery();
+  std::vector<int> subscriptions_;
+  int loadedSub_ = 0;
+  bool runEnded_ = false;
+  bool runEndSettled_ = false;
+  bool bannerRunning_ = false;
 };

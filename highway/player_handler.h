@@ -1,0 +1,99 @@
+#pragma once
+// The player's run on the highway, on every player bus: distance, score, near misses and combos,
+// high-speed and opposite-direction time, the time-attack clock and the bomb, counted traffic hits
+// with the continue offer, the reset of a stalled or strayed bus, and the run's three events.
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/math/vector.h"
+#include "engine/core/object.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/light.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/text.h"
+#include "highway/results/dynamic_score_displayer.h"
+#include "highway/road_pooling.h"
+#include "vehicle/car_controller.h"
+
+class TROVA_ZR_GamePlayHandler;
+
+class TROVA_ZR_PlayerHandler : public engine::Component {
+ public:
+  engine::Handle<TROVA_GVM_CarControllerV3> carController;
+  engine::Handle<TROVA_ZR_RoadPooling> roadPooling;
+  engine::Handle<engine::RigidBody> rigid;
+  bool gameOver = false;
+  float score = 0;
+  float timeLeft = 100;  // s of the time-attack clock
+  int combo = 0;
+  float speed = 0;       // km/h
+  float distance = 0;    // km
+  float highSpeedCurrent = 0, highSpeedTotal = 0;                   // s
+  float opposideDirectionCurrent = 0, opposideDirectionTotal = 0;   // s
+  int count = 0;         // counted traffic hits since the last reset
+  int money = 0;         // coins from traffic hits this run
+  int crashes = 0;
+  std::vector<engine::Handle<engine::GameObject>> hi, W, dashboard, hands;
+  engine::Handle<engine::GameObject> needle, needle1;
+  bool colliding = true;
+  bool revive = false;
+  engine::Handle<engine::ui::Text> ReviveMoneytext;
+  engine::Vector3 previousPosition;
+  std::string currentTrafficCarNameLeft, currentTrafficCarNameRight;
+  int nearMisses = 0;
+  float comboTime = 0;
+  bool bombTriggered = false;
+  float bombHealth = 100;
+
+  static inline engine::Event<TROVA_ZR_PlayerHandler*> OnPlayerSpawned;
+  static inline engine::Event<TROVA_ZR_PlayerHandler*, int, TROVA_ZR_DynamicScoreDisplayer::Side> OnNearMiss;
+  static inline engine::Event<TROVA_ZR_PlayerHandler*> OnPlayerDied;
+
+  static TROVA_ZR_PlayerHandler* Instance();
+  int minimumSpeedForGainScore() const;
+  int minimumSpeedForHighSpeed() const;
+  bool gameStarted() const;
+  // The continue offer is open: the bus is frozen and waits for a paid continue or the clock.
+  bool offerOpen() const { return offerOpen_; }
+
+  void OnGameOver(float delayTime);
+  void CheckNearMisshere();
+  void CheckStatushere();
+  void getallessentials();
+  void GetRigidhere();
+
+  engine::Routine box();
+  engine::Routine WaitforFail();
+  engine::Routine wait2();
+  engine::Routine again();
+
+  const engine::MethodTable* methods() const override;
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void FixedUpdate() override;
+  void OnCollisionEnter(const engine::Collision& col) override;
+
+ private:
+  void ScoreNearMiss(TROVA_ZR_DynamicScoreDisplayer::Side side);
+  void SideRay(engine::Vector3 direction, std::string& remembered, TROVA_ZR_DynamicScoreDisplayer::Side side);
+  void Show(bool visible);
+  int selectedModeIndex_ = 0;
+  bool offerOpen_ = false;
+};
+
+// The bomb on the bomb bus: its lamp blinks and its timer beeps faster as the bomb's health runs
+// out.
+class TROVA_ZR_Bomb : public engine::Component {
+ public:
+  engine::Handle<TROVA_ZR_PlayerHandler> handler;
+  engine::Handle<engine::Light> bombLight;
+  float signalTimer = 0;
+  engine::Handle<engine::AudioSource> bombTimerAudioSource;
+
+  void Start() override;
+  void FixedUpdate() override;
+};
