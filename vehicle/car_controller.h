@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
@@ -146,6 +148,22 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   IndicatorsOn indicatorsOn = IndicatorsOn::Off;
   float indicatorTimer = 0;
 
+  // ---- sound (vehicle/car_audio.cpp) ----
+  // Every source hangs under the child "All Audio Sources". Loops are built once, before the
+  // vehicle's first physics step or frame; one-shots (start, gear change, crash) remove themselves
+  // when their clip ends. Clips are resource names, resolved when a source is built.
+  AudioType audioType = AudioType::OneSource;
+  bool autoCreateEngineOffSounds = true;  // throttle-off loops = the on clips behind a 3 kHz low-pass
+  std::string engineStartClip, engineClipHigh, engineClipMed, engineClipLow, engineClipIdle, engineClipHighOff,
+      engineClipMedOff, engineClipLowOff, hornClip;
+  engine::Handle<engine::AudioSource> engineStartSound, engineSoundHigh, engineSoundMed, engineSoundLow,
+      engineSoundIdle, engineSoundHighOff, engineSoundMedOff, engineSoundLowOff, gearShiftingSound, crashSound,
+      reversingSound, windSound, brakeSound, NOSSound, turboSound, blowSound, hornSound;
+  // Playback rate of the engine layers across 0 .. 7000 rpm; 0 and 0 silence the engine (the
+  // menu's sound switch).
+  float minEngineSoundPitch = 0.75f, maxEngineSoundPitch = 1.75f;
+  float minEngineSoundVolume = 0.05f, maxEngineSoundVolume = 0.85f;  // only the maximum is used
+
   // ---- events and the cached vehicle ----
   static inline engine::Event<TROVA_GVM_CarControllerV3*> OnGVMPlayerSpawned;
   static inline engine::Event<TROVA_GVM_CarControllerV3*> OnGVMPlayerDestroyed;
@@ -188,6 +206,8 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   void StartChangeGear(int gear);
   // Makes this vehicle the source of `--telemetry` rows.
   void PublishTelemetry();
+  // A one-shot crash sound on the vehicle, for the damage code's hits (silent without crash clips).
+  void CrashSound();
 
   engine::Routine ChangeGear(int gear);
   engine::Routine StartEngineDelayed();
@@ -247,4 +267,21 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   std::shared_ptr<TROVA_GVM_Settings> settings_;
   engine::RigidBody* rigid_ = nullptr;
   int builtGears_ = -1;
+
+  // ---- sound state ----
+  // Builds the loops once (the first sound hook to run calls it).
+  void CreateAudioSources();
+  void CreateNitrousSources();
+  void CreateTurboSource();
+  // A one-shot on the vehicle: plays at once and removes itself when the clip ends.
+  engine::AudioSource* OneShot(const char* name, float minDistance, float maxDistance, float volume,
+                               engine::ClipRef clip);
+  engine::ClipRef RandomClip(const std::vector<engine::ClipRef>& clips);
+  bool audioBuilt_ = false;
+  float enginePitch_ = 0;  // the engine layers' shared playback rate, smoothed per step
+  // The settings' shared clip lists, resolved once so a gear change or blow-off looks nothing up.
+  std::vector<engine::ClipRef> gearShiftClips_, crashClips_, blowoutClips_;
+  // Wind flutter and clip choices draw from the vehicle's own stream (seeded once from the
+  // scene's), so the scene's sequence does not depend on how many frames sound was made for.
+  engine::RandomSource audioRandom_;
 };

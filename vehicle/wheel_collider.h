@@ -4,8 +4,10 @@
 // under it, measures slip, places and spins the visual wheel, and feeds skid marks, ground
 // particles and the skid sound to whichever of them the scene has.
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -47,6 +49,7 @@ class TROVA_GVM_WheelCollider : public engine::Component {
   float totalSlip = 0;
   engine::WheelFrictionCurve forwardFrictionCurve, sidewaysFrictionCurve;
   std::string audioClip;  // the current surface's skid clip name
+  engine::Handle<engine::AudioSource> audioSource;  // the skid source: the vehicle's shared one, or this wheel's
   std::vector<engine::Handle<WheelParticles>> allWheelParticles;
   float tractionHelpedSidewaysStiffness = 1;
   float compression = 0;
@@ -80,6 +83,12 @@ class TROVA_GVM_WheelCollider : public engine::Component {
   std::shared_ptr<TROVA_GVM_GroundMaterials> ground_;
   engine::Handle<engine::TerrainCollider> terrain_;
   bool warnedNoModel_ = false;
+  // ---- sound state ----
+  // Drives the vehicle's shared skid source: the first working wheel of the vehicle does, once a
+  // step, for all of them.
+  bool DrivesSharedSkidSound() const;
+  std::string skidClipName_;  // the surface clip last looked up, and what it resolved to
+  engine::ClipRef skidClip_;
 };
 
 // The caliper visual: follows its wheel's suspension and steering but not its spin.

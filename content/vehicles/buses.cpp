@@ -66,6 +66,23 @@ void AddWheelColliders(GameObject& root, TROVA_GVM_CarControllerV3& car, const a
     }
   }
 }
+
+// Every bus carries the six-cylinder diesel: idle, low, medium and high layers, each with its own
+// throttle-closed recording (richer than a low-passed copy), the starter and the horn.
+void SetUpSounds(TROVA_GVM_CarControllerV3& car) {
+  using AT = TROVA_GVM_CarControllerV3::AudioType;
+  car.audioType = AT::ThreeSource;
+  car.autoCreateEngineOffSounds = false;
+  car.engineStartClip = "EngineStart";
+  car.engineClipIdle = "EngineIdle";
+  car.engineClipLow = "EngineLow";
+  car.engineClipLowOff = "EngineLowOff";
+  car.engineClipMed = "EngineMedium";
+  car.engineClipMedOff = "EngineMediumOff";
+  car.engineClipHigh = "EngineHigh";
+  car.engineClipHighOff = "EngineHighOff";
+  car.hornClip = "Horn";
+}
 }  // namespace
 
 const std::vector<BusTuning>& BusTunings() {
@@ -121,6 +138,7 @@ Template BusTemplate(const BusTuning& t) {
       com->SetLocalPosition(p);
       car->COM = com;
     }
+    SetUpSounds(*car);
     AddWheelColliders(root, *car, s, t.mass);
     if (Transform* hood = root.transform()->Find(art::parts::kHoodCamera)) hood->gameObject()->AddComponent<TROVA_GVM_HoodCamera>();
     if (Transform* wheel = root.transform()->Find(art::parts::kWheelCamera))
