@@ -4,6 +4,7 @@
 #include "content/audio/sounds.h"
 #include "content/highway/highway_scene.h"
 #include "content/layers.h"
+#include "content/menu/start_scenes.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
@@ -15,10 +16,8 @@ using engine::Scene;
 using engine::SceneManager;
 
 void RegisterScenes() {
-  // The start-up loader and the menu gain their contents as the game's screens land; until
-  // then they are empty scenes so the flow from index 0 already runs.
-  SceneManager::Register(0, "Loader", [](Scene&) {});
-  SceneManager::Register(1, "MainMenu", [](Scene&) {});
+  SceneManager::Register(0, "Loader", BuildLoader);
+  SceneManager::Register(1, "MainMenu", BuildRunPicker);
   RegisterArt();
   RegisterSounds();
   RegisterLayers();

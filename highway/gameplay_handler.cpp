@@ -91,6 +91,7 @@ void TROVA_ZR_GamePlayHandler::Awake() {
   selectedCarIndex = PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex);
   selectedModeIndex = PlayerPrefs::GetInt(PrefKeys::SelectedModeIndex);
   totalPlayedCount = PlayerPrefs::GetInt(PrefKeys::TotalPlayedCount);
+  coinsBefore_ = PlayerPrefs::GetInt(PrefKeys::Currency);
   // Index 4 is the player handler's own mode; anything outside 0-3 runs as one-way here.
   if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
   // A bus picked on the command line stands in for the stored choice.
@@ -107,9 +108,11 @@ void TROVA_ZR_GamePlayHandler::OnEnable() {
       TROVA_ZR_PlayerHandler::OnNearMiss.Add(this, [this](auto* p, int s, auto side) { ZR_PlayerHandler_OnNearMiss(p, s, side); }),
       TROVA_ZR_PlayerHandler::OnPlayerDied.Add(this, [this](auto* p) { ZR_PlayerHandler_OnPlayerDied(p); }),
   };
+  RunReport::AddFigures("highway", [this] { return ReportFigures(); });
 }
 
 void TROVA_ZR_GamePlayHandler::OnDisable() {
+  RunReport::RemoveFigures("highway");
   SceneManager::sceneLoaded().Remove(loadedSub_);
   TROVA_ZR_PlayerHandler::OnPlayerSpawned.Remove(subscriptions_[0]);
   TROVA_ZR_PlayerHandler::OnNearMiss.Remove(subscriptions_[1]);
@@ -174,6 +177,7 @@ void TROVA_ZR_GamePlayHandler::SpawnCarhere() {
     Debug::LogError("The bus catalogue names no template for this run");
     return;
   }
+  busTemplate_ = t->name;
   const Vector3 at = spawnLocation ? spawnLocation->position() : Vector3{};
   const Quaternion rot = spawnLocation ? spawnLocation->rotation() : Quaternion::identity();
   TROVA_GVM_CarControllerV3* v = TROVA_GVM::SpawnGVM(*t, at, rot, true, false, true);
@@ -263,7 +267,10 @@ Routine TROVA_ZR_GamePlayHandler::OnGameOver(float delayTime) {
     PlayerPrefs::SetInt(PrefKeys::Currency, PlayerPrefs::GetInt(PrefKeys::Currency) + bonus);
     // The bonus of a run past 25 km is shown and counted like every other, so the results'
     // total is what the player is paid.
-    if (distanceScore) distanceScore->text = std::to_string(bonus);
+    if (distanceScore) {
+      distanceScore->text = std::to_string(bonus);
+      RunReport::SetText(distanceScore->gameObject()->name, distanceScore->text);
+    }
     distanceScorePlus += bonus;
   }
   // The mode's best score keeps the highest run.
@@ -273,6 +280,27 @@ Routine TROVA_ZR_GamePlayHandler::OnGameOver(float delayTime) {
   ++totalPlayedCount;
   if (admob::instance) admob::instance->ShowAdmobInterstitial();
   runEndSettled_ = true;
+}
+
+nlohmann::json TROVA_ZR_GamePlayHandler::ReportFigures() const {
+  nlohmann::json f = {{"mode", selectedModeIndex}, {"bus", busTemplate_}, {"coinsBefore", coinsBefore_},
+                      {"coinsAfter", PlayerPrefs::GetInt(PrefKeys::Currency)}, {"continuesBought", ReviveCountforCoindeduction}};
+  if (const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance()) {
+    nlohmann::json& r = lastRun_;
+    r = nlohmann::json::object();
+    r["distance"] = p->distance;
+    r["score"] = p->score;
+    r["nearMisses"] = p->nearMisses;
+    r["highSpeedTotal"] = p->highSpeedTotal;
+    r["opposideDirectionTotal"] = p->opposideDirectionTotal;
+    r["crashes"] = p->crashes;
+    r["endReason"] = p->endReason();
+    if (mode == Mode::TimeAttack) r["timeLeft"] = p->timeLeft;
+    if (mode == Mode::Bomb) r["bombHealth"] = p->bombHealth;
+  }
+  // The bus may be gone before the run controller (a scene closing): its last figures stand.
+  f.update(lastRun_);
+  return f;
 }
 
 void TROVA_ZR_GamePlayHandler::Revive() {

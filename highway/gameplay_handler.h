@@ -4,7 +4,10 @@
 // resumes, sells continues after a crash, and when the run ends pays the distance bonus, keeps
 // the mode's best score and offers a restart or the way back to the menu.
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
@@ -88,9 +91,14 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
 
  private:
   void PaintLivery();
+  // The run's figures for `--report`.
+  nlohmann::json ReportFigures() const;
   std::vector<int> subscriptions_;
   int loadedSub_ = 0;
   bool runEnded_ = false;
   bool runEndSettled_ = false;
   bool bannerRunning_ = false;
+  int coinsBefore_ = 0;
+  std::string busTemplate_;
+  mutable nlohmann::json lastRun_ = nlohmann::json::object();
 };

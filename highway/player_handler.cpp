@@ -122,6 +122,7 @@ void TROVA_ZR_PlayerHandler::Update() {
     timeLeft -= dt;
     if (timeLeft < 0) {
       timeLeft = 0;
+      endReason_ = "clock";
       OnGameOver(0);
       return;
     }
@@ -142,6 +143,7 @@ void TROVA_ZR_PlayerHandler::Update() {
       const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
       if (props && props->explosionEffect) Instantiate(*props->explosionEffect, pos, transform()->rotation());
       if (rigid) rigid->isKinematic = true;
+      endReason_ = "bomb";
       OnGameOver(0);
       return;
     }
@@ -313,6 +315,7 @@ Routine TROVA_ZR_PlayerHandler::WaitforFail() {
     if (h && h->RevivePanel) h->RevivePanel->SetActive(false);
     if (rigid) rigid->isKinematic = true;
     offerOpen_ = false;
+    endReason_ = "crashes";
     OnGameOver(0);
     count = 0;
   }

@@ -57,6 +57,8 @@ class TROVA_ZR_PlayerHandler : public engine::Component {
   bool gameStarted() const;
   // The continue offer is open: the bus is frozen and waits for a paid continue or the clock.
   bool offerOpen() const { return offerOpen_; }
+  // What ended the run: "clock", "crashes", "bomb", or "none" while it goes on.
+  const char* endReason() const { return endReason_; }
 
   void OnGameOver(float delayTime);
   void CheckNearMisshere();
@@ -83,6 +85,7 @@ class TROVA_ZR_PlayerHandler : public engine::Component {
   void Show(bool visible);
   int selectedModeIndex_ = 0;
   bool offerOpen_ = false;
+  const char* endReason_ = "none";
 };
 
 // The bomb on the bomb bus: its lamp blinks and its timer beeps faster as the bomb's health runs

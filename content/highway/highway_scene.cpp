@@ -4,7 +4,9 @@
 #include "content/art/materials.h"
 #include "content/art/road.h"
 #include "content/follow_camera.h"
+#include "content/highway/run_ui.h"
 #include "content/highway/templates.h"
+#include "content/vehicles/liveries.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
@@ -119,6 +121,15 @@ void BuildHighway(Scene& scene, Weather weather) {
   auto* run = GameObject::Create("GamePlayHandler")->AddComponent<TROVA_ZR_GamePlayHandler>();
   run->dayOrNight = weather;
   run->spawnLocation = spawn->transform();
+  BuildRunInterface(*run);
+  run->mat = LiveryMaterials("PlayerCar1");
+  run->mat1 = LiveryMaterials("PlayerCar2");
+  run->mat2 = LiveryMaterials("PlayerCar3");
+  run->mat3 = LiveryMaterials("PlayerCar4");
+  run->mat4 = LiveryMaterials("PlayerCar5");
+  run->mat5 = LiveryMaterials("PlayerCar6");
+  run->mat6 = LiveryMaterials("PlayerCar7");
+  run->mat7bomb = LiveryMaterials("BombedBus");
 
   auto* road = GameObject::Create("RoadPooling")->AddComponent<TROVA_ZR_RoadPooling>();
   road->asphaltLayer = LayerMask(1 << LayerMask::NameToLayer("Asphalt"));

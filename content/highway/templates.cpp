@@ -11,6 +11,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
+#include "engine/render/particles.h"
 #include "highway/barrier_collision_protector.h"
 #include "highway/gameplay_handler.h"
 #include "highway/traffic_car.h"
@@ -31,6 +32,15 @@ class NightLamp final : public Component {
     const bool dark = h && (h->dayOrNight == TROVA_ZR_GamePlayHandler::DayOrNight::Night ||
                             h->dayOrNight == TROVA_ZR_GamePlayHandler::DayOrNight::Rainy);
     if (Light* l = GetComponent<Light>()) l->SetEnabled(dark);
+  }
+};
+
+// Dims the explosion's flash over its first half second and removes the whole effect after 6 s.
+class FadeAndVanish final : public Component {
+ public:
+  void Start() override { Destroy(gameObject(), 6); }
+  void Update() override {
+    if (Light* l = GetComponent<Light>()) l->intensity = Mathf::MoveTowards(l->intensity, 0, 12 * Time::deltaTime());
   }
 };
 
@@ -161,6 +171,52 @@ Template RoadTemplate(const char* name, float length, bool trees, int scenery) {
   };
   return t;
 }
+// The bomb bus going up: a flash, a fireball, a column of smoke and the bang, gone after 6 s.
+Template ExplosionTemplate() {
+  Template t;
+  t.name = "Explosion";
+  t.build = [](GameObject& root) {
+    auto burst = [&root](const char* name, RandomRange speed, RandomRange size, RandomRange life, Color a, Color b,
+                         float rate, float gravity, Color fade) {
+      GameObject* g = GameObject::Create(name, root.transform());
+      g->transform()->SetLocalRotation(Quaternion::Euler(-90, 0, 0));  // the cone opens upwards
+      auto* p = g->AddComponent<ParticleSystem>();
+      p->looping = false;
+      p->duration = 0.35f;
+      p->simulationSpace = ParticleSpace::World;
+      p->shape.type = ParticleShape::Hemisphere;
+      p->shape.radius = 1.5f;
+      p->startSpeed = speed;
+      p->startSize = size;
+      p->startLifetime = life;
+      p->startColor = a;
+      p->startColor2 = b;
+      p->emission.rateOverTime = rate;
+      p->gravityModifier = gravity;
+      p->drag = 1.2f;
+      p->endSizeMultiplier = 2.5f;
+      p->endColorMultiplier = fade;
+      p->maxParticles = 400;
+    };
+    burst("Fireball", {6, 14}, {1.2f, 2.4f}, {0.6f, 1.1f}, Color::FromBytes(255, 200, 80), Color::FromBytes(255, 90, 20), 700,
+          -0.05f, Color(0.4f, 0.2f, 0.1f, 0));
+    burst("Smoke", {2, 5}, {2, 3.5f}, {2.5f, 4.5f}, Color::FromBytes(70, 66, 62), Color::FromBytes(30, 30, 30), 250, -0.1f,
+          Color(1, 1, 1, 0));
+    auto* flash = root.AddComponent<Light>();
+    flash->type = LightType::Point;
+    flash->color = Color::FromBytes(255, 170, 90);
+    flash->intensity = 6;
+    flash->range = 30;
+    auto* bang = root.AddComponent<AudioSource>();
+    bang->clip = Resources::Find<AudioClip>("Explosion");
+    bang->spatialBlend = 1;
+    bang->minDistance = 10;
+    bang->maxDistance = 400;
+    bang->playOnAwake = true;
+    root.AddComponent<FadeAndVanish>();
+  };
+  return t;
+}
 }  // namespace
 
 const std::vector<std::string>& TrafficTemplateNames() {
@@ -183,6 +239,7 @@ void RegisterHighwayTemplates() {
   Resources::RegisterTemplate(RoadTemplate("Highway/Road_60", 60, false, 1));
   Resources::RegisterTemplate(RoadTemplate("Highway/Road_60_Trees", 60, true, 0));
   Resources::RegisterTemplate(RoadTemplate("Highway/Road_30", 30, false, 2));
+  Resources::RegisterTemplate(ExplosionTemplate());
 }
 
 }  // namespace content

@@ -7,6 +7,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/light.h"
+#include "highway/player_handler.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/gvm.h"
 #include "vehicle/wheel_collider.h"
@@ -83,6 +85,28 @@ void SetUpSounds(TROVA_GVM_CarControllerV3& car) {
   car.engineClipHighOff = "EngineHighOff";
   car.hornClip = "Horn";
 }
+Transform* FindPart(Transform* t, std::string_view name) {
+  for (Transform* c : t->gameObject()->GetComponentsInChildren<Transform>(true))
+    if (c->gameObject()->name == name) return c;
+  return nullptr;
+}
+
+// The paintable body is tagged "Hi" and the glass "W3": the run paints the one and blinks both
+// after a hit. The bomb bus's bomb gets its blinking lamp and beeper.
+void TagParts(GameObject& root, BusKind kind) {
+  if (Transform* body = FindPart(root.transform(), art::parts::kBody)) body->gameObject()->tag = "Hi";
+  if (Transform* glass = FindPart(root.transform(), art::parts::kWindows)) glass->gameObject()->tag = "W3";
+  if (kind != BusKind::Bomb) return;
+  Transform* bomb = FindPart(root.transform(), "Bomb");
+  if (!bomb) return;
+  if (Transform* display = FindPart(bomb, "BombDisplay")) {
+    auto* lamp = display->gameObject()->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->color = Color::FromBytes(255, 40, 30);
+    lamp->range = 6;
+  }
+  bomb->gameObject()->AddComponent<TROVA_ZR_Bomb>();
+}
 }  // namespace
 
 const std::vector<BusTuning>& BusTunings() {
@@ -140,6 +164,9 @@ Template BusTemplate(const BusTuning& t) {
     }
     SetUpSounds(*car);
     AddWheelColliders(root, *car, s, t.mass);
+    TagParts(root, t.kind);
+    // The highway run's rules ride on every bus; they stay asleep wherever no run is driven.
+    root.AddComponent<TROVA_ZR_PlayerHandler>();
     if (Transform* hood = root.transform()->Find(art::parts::kHoodCamera)) hood->gameObject()->AddComponent<TROVA_GVM_HoodCamera>();
     if (Transform* wheel = root.transform()->Find(art::parts::kWheelCamera))
       wheel->gameObject()->AddComponent<TROVA_GVM_WheelCamera>();

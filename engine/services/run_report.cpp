@@ -25,9 +25,28 @@ void RunReport::AddSection(std::string_view name, std::function<nlohmann::json()
   State().sections[std::string(name)] = std::move(fill);
 }
 
+void RunReport::AddFigures(std::string_view source, std::function<nlohmann::json()> fill) {
+  State().liveFigures[std::string(source)] = std::move(fill);
+}
+
+void RunReport::RemoveFigures(std::string_view source) {
+  auto& live = State().liveFigures;
+  auto it = live.find(source);
+  if (it == live.end()) return;
+  const nlohmann::json last = it->second ? it->second() : nlohmann::json();
+  live.erase(it);
+  if (last.is_object())
+    for (const auto& [k, v] : last.items()) Set(k, v);
+}
+
 nlohmann::json RunReport::Build() {
   const auto& s = State();
   nlohmann::json out = s.figures;
+  for (const auto& [source, fill] : s.liveFigures) {
+    const nlohmann::json now = fill ? fill() : nlohmann::json();
+    if (now.is_object())
+      for (const auto& [k, v] : now.items()) out[k] = v;
+  }
   nlohmann::json texts = nlohmann::json::object();
   for (const auto& [k, v] : s.texts) texts[k] = v;
   out["texts"] = std::move(texts);

@@ -15,6 +15,7 @@ struct RunReportState {
   nlohmann::json figures = nlohmann::json::object();
   std::map<std::string, std::string, std::less<>> texts;
   std::map<std::string, std::function<nlohmann::json()>, std::less<>> sections;
+  std::map<std::string, std::function<nlohmann::json()>, std::less<>> liveFigures;
 };
 
 class RunReport {
@@ -24,6 +25,11 @@ class RunReport {
   static void SetText(std::string_view objectName, std::string_view text);
   // A section filled when the report is written (for example "prefs").
   static void AddSection(std::string_view name, std::function<nlohmann::json()> fill);
+  // Figures read when the report is written, merged at the top level (a run's distance and score,
+  // say). Removing the source keeps what it said last, so a run that ended before the report is
+  // written still reports.
+  static void AddFigures(std::string_view source, std::function<nlohmann::json()> fill);
+  static void RemoveFigures(std::string_view source);
   // Figures at the top level, then "texts" and the sections.
   static nlohmann::json Build();
 

@@ -1,0 +1,38 @@
+#include "highway/run_hud.h"
+
+#include <cmath>
+
+#include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math/color.h"
+#include "engine/input/input.h"
+#include "highway/gameplay_handler.h"
+#include "highway/player_handler.h"
+
+using namespace engine;
+using Mode = TROVA_ZR_GamePlayHandler::Mode;
+
+void RunHud::Update() {
+  const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance();
+  TROVA_ZR_GamePlayHandler* h = TROVA_ZR_GamePlayHandler::Instance();
+  if (!p || !h) return;
+  // Escape or P pauses and resumes, like the on-screen pause button.
+  if ((Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) && !p->gameOver) {
+    h->PausedMenu();
+  }
+  if (scoreText) scoreText->text = ToString(std::floor(p->score), "N0");
+  if (distanceText) distanceText->text = ToString(p->distance, "F2") + " km";
+  const bool clock = h->mode == Mode::TimeAttack;
+  if (clockPanel && clockPanel->activeSelf() != clock) clockPanel->SetActive(clock);
+  if (clock && clockText) {
+    clockText->text = ToString(std::ceil(p->timeLeft), "F0");
+    // The last ten seconds turn red.
+    clockText->color = p->timeLeft <= 10 ? Color::FromBytes(255, 80, 60) : Color::white();
+  }
+  const bool bomb = h->mode == Mode::Bomb;
+  if (bombPanel && bombPanel->activeSelf() != bomb) bombPanel->SetActive(bomb);
+  if (bomb && bombFill) {
+    bombFill->fillAmount = p->bombHealth / 100;
+    bombFill->color = Color::Lerp(Color::FromBytes(230, 50, 40), Color::FromBytes(90, 210, 80), p->bombHealth / 100);
+  }
+}
