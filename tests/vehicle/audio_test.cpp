@@ -239,8 +239,8 @@ TEST_F(VehicleAudio, EverySourceHangsUnderAllAudioSourcesByLayering) {
   }
 }
 
-// Engine start and gear changes make a one-shot that is gone once its clip has played; one with
-// no clip goes at the end of its frame.
+// Engine start, gear changes and crashes make a one-shot that is gone once its clip has played;
+// one with no clip goes at the end of its frame.
 TEST_F(VehicleAudio, OneShotsRemoveThemselvesWhenTheirClipEnds) {
   Car* bus = Ground();
   ASSERT_TRUE(bus);
@@ -274,6 +274,15 @@ TEST_F(VehicleAudio, OneShotsRemoveThemselvesWhenTheirClipEnds) {
   RunUntil([&] { return !bus->gearShiftingSound; }, shiftLength + 1);
   EXPECT_NEAR(h.engine.time.time - made, shiftLength, 0.03);
   EXPECT_FALSE(SourceNamed(bus, "Gear Shifting AudioSource"));
+
+  // A hit (the damage code's call): a crash clip at the bus, gone when it has played.
+  bus->CrashSound();
+  AudioSource* crash = bus->crashSound;
+  ASSERT_TRUE(crash);
+  EXPECT_EQ(ClipName(crash).rfind("Crash", 0), 0u) << ClipName(crash);
+  EXPECT_FLOAT_EQ(crash->volume, bus->GVMSettings().maxCrashSoundVolume);
+  RunUntil([&] { return !bus->crashSound; }, crash->clip->length() + 1);
+  EXPECT_FALSE(SourceNamed(bus, "Crash Sound AudioSource"));
 
   // An absent start clip: a silent start whose one-shot object does not outlive the frame.
   bus->engineStartClip.clear();
@@ -373,7 +382,9 @@ TEST_F(VehicleAudio, SkidSourcesAreSharedOrPerWheelAndFollowTheSlip) {
               << ", loudest skid " << loudest << "\n";
     ASSERT_GT(maxSlip, bus->RearLeftWheelCollider->startSlipValue + 0.2f);
     EXPECT_FALSE(stoppedWhileSliding);
-    EXPECT_GT(loudest, 0.15f);
+    // As loud as the most slipping wheel asks, not pulled down by the ones still rolling.
+    const float start = bus->RearLeftWheelCollider->startSlipValue;
+    EXPECT_GT(loudest, 0.9f * std::min(1.0f, maxSlip - start));
     for (TROVA_GVM_WheelCollider* w : wheels) {
       AudioSource* s = w->audioSource;
       const bool slipping = w->totalSlip > w->startSlipValue + 0.1f;
