@@ -49,10 +49,10 @@ Routine TROVA_ZR_GameOverPanel::DisplayResults(TROVA_ZR_PlayerHandler* player) {
   Handle<TROVA_ZR_PlayerHandler> p(player);
   co_await WaitForSecondsRealtime(1);
   // The run controller pays the distance bonus after the same wait: let it finish first, so the
-  // total always holds the bonus.
+  // total always holds the bonus (a controller that is switched off pays nothing to wait for).
   co_await WaitUntil([] {
     const TROVA_ZR_GamePlayHandler* h = TROVA_ZR_GamePlayHandler::Instance();
-    return !h || h->runEndSettled();
+    return !h || !h->isActiveAndEnabled() || h->runEndSettled();
   });
   if (content) content->SetActive(true);
   const float km = p ? p->distance : 0;
