@@ -85,6 +85,9 @@ void TROVA_ZR_TrafficCar::Awake() {
     src->loop = true;
     src->spatialBlend = 1;
     src->pitch = 1.5f;
+    // Each car's loop starts somewhere of its own, so a bunch of cars passing together does not
+    // sum one recording in phase into a single loud beat.
+    src->SetTime(Random::Range(0.0f, engineSound->length()));
     src->Play();
     engineSoundSource = src;
   }
