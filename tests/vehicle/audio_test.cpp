@@ -548,6 +548,7 @@ struct LoopbackGround {
   Car* bus = nullptr;
   explicit LoopbackGround(int index) {
     RegisterContent();
+    vtest::UseKeyboardScheme();
     bus = LoadProvingGround(rig.harness, index);
     if (GameObject* cam = GameObject::Find("Main Camera")) cam->AddComponent<AudioListener>();
   }

@@ -69,9 +69,20 @@ TROVA_GVM_CarControllerV3* MakeBus(const BusSpec& s, Vector3 position, Quaternio
   return copy->GetComponent<TROVA_GVM_CarControllerV3>();
 }
 
+std::shared_ptr<TROVA_GVM_Settings> UseControlScheme(TROVA_GVM_Settings::ControllerType scheme) {
+  const auto current = TROVA_GVM_Settings::Instance();
+  auto s = current ? std::make_shared<TROVA_GVM_Settings>(*current) : std::make_shared<TROVA_GVM_Settings>();
+  s->controllerType = scheme;
+  Resources::Register<TROVA_GVM_Settings>(std::string(TROVA_GVM_Settings::kResourcePath), s);
+  return s;
+}
+
+void UseKeyboardScheme() { UseControlScheme(TROVA_GVM_Settings::ControllerType::Keyboard); }
+
 void VehicleTest::SetUp() {
   Physics::ResetLayerCollisionMatrix();
   content::RegisterSurfaces();
+  UseKeyboardScheme();
 }
 
 void VehicleTest::TearDown() {}

@@ -36,6 +36,14 @@ engine::GameObject* MakeStrip(const char* surface, engine::Vector3 center, engin
 TROVA_GVM_CarControllerV3* MakeBus(const BusSpec& spec, engine::Vector3 position = {0, 1.2f, 0},
                                    engine::Quaternion rotation = engine::Quaternion::identity());
 
+// The drivetrain, aids and sound tests drive through the keyboard scheme (axes and keys read by
+// the vehicle itself); the shipped settings choose the on-screen controls. These register a copy
+// of the current settings with the given control for the current engine (before any vehicle or
+// control reads it) and return it, for a test to change further.
+std::shared_ptr<TROVA_GVM_Settings> UseControlScheme(TROVA_GVM_Settings::ControllerType scheme);
+void UseKeyboardScheme();
+
+// Sets up the ground's surfaces and the keyboard scheme.
 class VehicleTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -1,0 +1,225 @@
+#include "content/ui/sprites.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "content/ui/raster.h"
+#include "engine/core/math/mathf.h"
+#include "engine/ui/graphic.h"
+
+using engine::Color;
+using engine::Vector2;
+namespace ui = engine::ui;
+
+namespace content::ui_art {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::max();
+constexpr Vector2 kCentre{0.5f, 0.5f};
+const Color kWhite{1, 1, 1, 1};
+
+SpritePtr Make(const Raster& r, const char* name) { return ui::Sprite::Create(r.ToTexture(name), {}, name); }
+
+// The point at `deg` (counter-clockwise from up) and `radius` from `c`.
+Vector2 Polar(Vector2 c, float deg, float radius) {
+  const float a = deg * engine::Mathf::Deg2Rad;
+  return {c.x - std::sin(a) * radius, c.y + std::cos(a) * radius};
+}
+
+// Degrees counter-clockwise from up of `p` about `c`, in (-180, 180].
+float AngleOf(Vector2 p, Vector2 c) { return std::atan2(-(p.x - c.x), p.y - c.y) * engine::Mathf::Rad2Deg; }
+
+// Inside the clockwise sweep from `start` over `sweep` degrees.
+bool InSweep(float deg, float start, float sweep) {
+  float d = start - deg;  // clockwise distance from the start
+  while (d < 0) d += 360;
+  while (d >= 360) d -= 360;
+  return d <= sweep;
+}
+
+// A vertical light-to-dark sheen for metal and rubber.
+Color Sheen(Color top, Color bottom, float y) {
+  return Color::Lerp(bottom, top, engine::Mathf::Clamp01(y));
+}
+
+}  // namespace
+
+SpritePtr SteeringWheelSprite() {
+  static const SpritePtr sprite = [] {
+    Raster r(384, 384);
+    const Color rubberTop{0.24f, 0.24f, 0.26f, 1}, rubberBottom{0.08f, 0.08f, 0.09f, 1};
+    const Color steelTop{0.72f, 0.74f, 0.78f, 1}, steelBottom{0.36f, 0.38f, 0.42f, 1};
+    // A soft shadow under the rim so the wheel reads over a bright road.
+    r.Fill([](Vector2 p) { return Ring(p, kCentre + Vector2{0, -0.01f}, 0.42f, 0.075f); }, Color{0, 0, 0, 0.35f});
+    // Spokes to nine, three and six o'clock.
+    const Vector2 ends[] = {{0.12f, 0.47f}, {0.88f, 0.47f}, {0.5f, 0.12f}};
+    for (Vector2 e : ends)
+      r.Shade([e](Vector2 p) { return Segment(p, kCentre, e, 0.05f); },
+              [&](Vector2 p) { return Sheen(steelTop, steelBottom, (p.y - 0.1f) / 0.6f); });
+    // The rim, its grip darker underneath.
+    r.Shade([](Vector2 p) { return Ring(p, kCentre, 0.41f, 0.06f); },
+            [&](Vector2 p) { return Sheen(rubberTop, rubberBottom, p.y); });
+    r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.445f, 0.006f); }, Color{1, 1, 1, 0.18f});
+    // Straight-ahead mark.
+    r.Fill([](Vector2 p) { return RoundBox(p, {0.5f, 0.91f}, {0.022f, 0.06f}, 0.01f); }, Color{1.0f, 0.55f, 0.1f, 1});
+    // Hub and badge.
+    r.Shade([](Vector2 p) { return Circle(p, kCentre, 0.14f); },
+            [&](Vector2 p) { return Sheen(Color{0.3f, 0.3f, 0.33f, 1}, Color{0.1f, 0.1f, 0.11f, 1}, (p.y - 0.36f) / 0.28f); });
+    r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.065f, 0.012f); }, Color{1.0f, 0.6f, 0.15f, 1});
+    return Make(r, "UI/SteeringWheel");
+  }();
+  return sprite;
+}
+
+SpritePtr PedalSprite() {
+  static const SpritePtr sprite = [] {
+    Raster r(160, 256);  // x 0 .. 0.625
+    const Vector2 c{0.3125f, 0.5f};
+    r.Fill([c](Vector2 p) { return RoundBox(p, c + Vector2{0.01f, -0.012f}, {0.29f, 0.47f}, 0.08f); }, Color{0, 0, 0, 0.4f});
+    r.Shade([c](Vector2 p) { return RoundBox(p, c, {0.28f, 0.46f}, 0.08f); },
+            [](Vector2 p) { return Sheen(Color{0.98f, 0.98f, 0.98f, 1}, Color{0.62f, 0.63f, 0.66f, 1}, p.y); });
+    r.Fill([c](Vector2 p) { return RoundBox(p, c, {0.25f, 0.43f}, 0.065f); }, Color{1, 1, 1, 0.25f});
+    for (int i = 0; i < 7; ++i) {
+      const float y = 0.17f + static_cast<float>(i) * 0.11f;
+      r.Fill([c, y](Vector2 p) { return RoundBox(p, {c.x, y}, {0.2f, 0.022f}, 0.02f); }, Color{0.16f, 0.16f, 0.18f, 0.85f});
+    }
+    return Make(r, "UI/Pedal");
+  }();
+  return sprite;
+}
+
+SpritePtr RoundButtonSprite() {
+  static const SpritePtr sprite = [] {
+    Raster r(192, 192);
+    r.Fill([](Vector2 p) { return Circle(p, kCentre + Vector2{0, -0.012f}, 0.47f); }, Color{0, 0, 0, 0.35f});
+    r.Shade([](Vector2 p) { return Circle(p, kCentre, 0.46f); },
+            [](Vector2 p) {
+              const float d = (p - kCentre).magnitude() / 0.46f;
+              return Color::Lerp(Color{0.92f, 0.92f, 0.94f, 0.92f}, Color{0.62f, 0.62f, 0.66f, 0.92f}, d * d);
+            });
+    r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.44f, 0.018f); }, kWhite);
+    return Make(r, "UI/RoundButton");
+  }();
+  return sprite;
+}
+
+SpritePtr IconSprite(Icon icon) {
+  static std::map<Icon, SpritePtr> cache;
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (auto it = cache.find(icon); it != cache.end()) return it->second;
+  Raster r(128, 128);
+  switch (icon) {
+    case Icon::ArrowLeft:
+    case Icon::ArrowRight: {
+      const float s = icon == Icon::ArrowLeft ? 1.0f : -1.0f;
+      auto x = [s](float v) { return 0.5f + s * (v - 0.5f); };
+      r.Fill([x](Vector2 p) { return Triangle(p, {x(0.22f), 0.5f}, {x(0.7f), 0.8f}, {x(0.7f), 0.2f}) - 0.03f; }, kWhite);
+      break;
+    }
+    case Icon::IndicatorLeft:
+    case Icon::IndicatorRight: {
+      const float s = icon == Icon::IndicatorLeft ? 1.0f : -1.0f;
+      auto x = [s](float v) { return 0.5f + s * (v - 0.5f); };
+      r.Fill([x](Vector2 p) { return Triangle(p, {x(0.14f), 0.5f}, {x(0.5f), 0.8f}, {x(0.5f), 0.2f}) - 0.02f; }, kWhite);
+      r.Fill([x](Vector2 p) { return RoundBox(p, {x(0.64f), 0.5f}, {0.2f, 0.1f}, 0.02f); }, kWhite);
+      break;
+    }
+    case Icon::Headlight: {
+      // A lamp facing left with its beams; the lamp is a half-disc closed by a flat back.
+      r.Fill([](Vector2 p) { return std::max(Circle(p, {0.62f, 0.5f}, 0.25f), 0.62f - p.x - 0.11f); }, kWhite);
+      r.Erase([](Vector2 p) { return std::max(Circle(p, {0.62f, 0.5f}, 0.17f), 0.62f - p.x - 0.05f); });
+      for (int i = 0; i < 4; ++i) {
+        const float y = 0.32f + static_cast<float>(i) * 0.12f;
+        r.Fill([y](Vector2 p) { return Segment(p, {0.1f, y - 0.03f}, {0.38f, y}, 0.03f); }, kWhite);
+      }
+      break;
+    }
+    case Icon::Power:
+      r.Fill([](Vector2 p) {
+        const float ring = Ring(p, kCentre, 0.28f, 0.05f);
+        const float gap = -RoundBox(p, {0.5f, 0.8f}, {0.13f, 0.25f}, 0.0f);
+        return std::max(ring, gap);
+      }, kWhite);
+      r.Fill([](Vector2 p) { return Segment(p, {0.5f, 0.52f}, {0.5f, 0.86f}, 0.05f); }, kWhite);
+      break;
+    case Icon::Hazard:
+      r.Fill([](Vector2 p) { return std::fabs(Triangle(p, {0.5f, 0.86f}, {0.12f, 0.2f}, {0.88f, 0.2f})) - 0.035f; }, kWhite);
+      r.Fill([](Vector2 p) { return std::fabs(Triangle(p, {0.5f, 0.66f}, {0.3f, 0.31f}, {0.7f, 0.31f})) - 0.03f; }, kWhite);
+      break;
+    case Icon::ParkBrake:
+      // A ring with a bracket either side: the letter goes on top as text.
+      r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.3f, 0.04f); }, kWhite);
+      r.Fill([](Vector2 p) { return std::max(Ring(p, kCentre, 0.42f, 0.035f), std::fabs(p.y - 0.5f) - 0.2f); }, kWhite);
+      break;
+    case Icon::Flame:
+      r.Fill([](Vector2 p) {
+        const float body = Circle(p, {0.5f, 0.38f}, 0.24f);
+        const float tip = Triangle(p, {0.5f, 0.92f}, {0.27f, 0.42f}, {0.73f, 0.42f});
+        return std::min(body, tip);
+      }, kWhite);
+      r.Erase([](Vector2 p) { return std::min(Circle(p, {0.5f, 0.33f}, 0.11f), Triangle(p, {0.5f, 0.6f}, {0.4f, 0.35f}, {0.6f, 0.35f})); });
+      break;
+  }
+  SpritePtr s = Make(r, "UI/Icon");
+  cache[icon] = s;
+  return s;
+}
+
+SpritePtr DialSprite(const DialStyle& style) {
+  static std::map<std::tuple<float, float, float, int, float>, SpritePtr> cache;
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  const auto key = std::make_tuple(style.startDeg, style.sweepDeg, style.minorStep, style.majorEvery, style.redFrom);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+  Raster r(384, 384);
+  r.Fill([](Vector2 p) { return Circle(p, kCentre + Vector2{0, -0.01f}, 0.49f); }, Color{0, 0, 0, 0.35f});
+  r.Shade([](Vector2 p) { return Circle(p, kCentre, 0.48f); },
+          [](Vector2 p) {
+            const float d = (p - kCentre).magnitude() / 0.48f;
+            return Color::Lerp(Color{0.11f, 0.12f, 0.15f, 0.9f}, Color{0.03f, 0.035f, 0.045f, 0.92f}, d);
+          });
+  r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.47f, 0.012f); }, Color{0.7f, 0.72f, 0.76f, 1});
+  const float start = style.startDeg, sweep = style.sweepDeg;
+  const float redStart = start - sweep * style.redFrom;
+  // The scale's track and its red zone.
+  r.Fill([=](Vector2 p) { return InSweep(AngleOf(p, kCentre), start, sweep) ? Ring(p, kCentre, 0.43f, 0.006f) : kInf; },
+         Color{1, 1, 1, 0.35f});
+  if (style.redFrom < 1)
+    r.Fill([=](Vector2 p) {
+      return InSweep(AngleOf(p, kCentre), redStart, sweep * (1 - style.redFrom)) ? Ring(p, kCentre, 0.415f, 0.022f) : kInf;
+    }, Color{0.9f, 0.12f, 0.08f, 0.9f});
+  const int ticks = static_cast<int>(std::floor(sweep / style.minorStep + 0.001f));
+  for (int i = 0; i <= ticks; ++i) {
+    const float deg = start - static_cast<float>(i) * style.minorStep;
+    const bool major = style.majorEvery > 0 && i % style.majorEvery == 0;
+    const Vector2 outer = Polar(kCentre, deg, 0.44f), inner = Polar(kCentre, deg, major ? 0.36f : 0.395f);
+    const bool red = style.redFrom < 1 && static_cast<float>(i) * style.minorStep >= sweep * style.redFrom - 0.01f;
+    r.Fill([=](Vector2 p) { return Segment(p, inner, outer, major ? 0.011f : 0.005f); },
+           red ? Color{1, 0.3f, 0.22f, 1} : Color{0.95f, 0.95f, 0.97f, 1});
+  }
+  SpritePtr s = Make(r, "UI/Dial");
+  cache[key] = s;
+  return s;
+}
+
+SpritePtr NeedleSprite() {
+  static const SpritePtr sprite = [] {
+    Raster r(32, 256);  // x 0 .. 0.125
+    const float cx = 0.0625f;
+    r.Fill([cx](Vector2 p) { return Triangle(p, {cx, 0.98f}, {cx - 0.03f, kNeedlePivot}, {cx + 0.03f, kNeedlePivot}) - 0.006f; },
+           Color{1.0f, 0.32f, 0.12f, 1});
+    r.Fill([cx](Vector2 p) { return RoundBox(p, {cx, kNeedlePivot * 0.5f}, {0.022f, kNeedlePivot * 0.5f}, 0.015f); },
+           Color{1.0f, 0.32f, 0.12f, 1});
+    r.Fill([cx](Vector2 p) { return Segment(p, {cx, 0.2f}, {cx, 0.9f}, 0.005f); }, Color{1, 0.85f, 0.7f, 0.9f});
+    return Make(r, "UI/Needle");
+  }();
+  return sprite;
+}
+
+}  // namespace content::ui_art

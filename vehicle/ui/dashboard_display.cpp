@@ -1,0 +1,126 @@
+#include "vehicle/ui/dashboard_display.h"
+
+#include <string>
+
+#include "engine/core/format.h"
+#include "engine/core/game_object.h"
+#include "engine/core/methods.h"
+#include "engine/core/time.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+using namespace engine;
+using Mode = TROVA_GVM_HighwayLink::Mode;
+
+namespace {
+std::shared_ptr<TROVA_GVM_HighwayLink>& Link() {
+  static std::shared_ptr<TROVA_GVM_HighwayLink> link;
+  return link;
+}
+
+ui::RectTransform* RectOf(const ui::Image* image) { return image ? image->rectTransform() : nullptr; }
+
+Vector2 AnchoredOf(const ui::Image* image) {
+  const ui::RectTransform* rt = RectOf(image);
+  return rt ? rt->anchoredPosition() : Vector2{};
+}
+
+void SetText(ui::Text* t, const std::string& s) {
+  if (t && t->text != s) t->text = s;
+}
+}  // namespace
+
+void TROVA_GVM_HighwayLink::Install(std::shared_ptr<TROVA_GVM_HighwayLink> link) { Link() = std::move(link); }
+TROVA_GVM_HighwayLink* TROVA_GVM_HighwayLink::installed() { return Link().get(); }
+
+const MethodTable* TROVA_GVM_UIDashboardDisplay::methods() const {
+  static const MethodTable table = MethodTable().Coroutine("LateDisplay", &TROVA_GVM_UIDashboardDisplay::LateDisplay);
+  return &table;
+}
+
+void TROVA_GVM_UIDashboardDisplay::Awake() {
+  comboDefaultPos = AnchoredOf(comboImage);
+  highSpeedDefaultPos = AnchoredOf(highSpeedImage);
+  oppositeDirectionDefaultPos = AnchoredOf(oppositeDirectionImage);
+  bombSliderDefaultPos = AnchoredOf(bombSliderImage);
+  // The panels wait out of sight until a run has something for them, rather than showing zeros
+  // until the player appears and then sliding away.
+  auto away = [](ui::Image* panel, Vector2 home, float dx) {
+    if (ui::RectTransform* rt = RectOf(panel)) rt->SetAnchoredPosition(home + Vector2{dx, 0});
+  };
+  away(comboImage, comboDefaultPos, -kPanelOffset);
+  away(highSpeedImage, highSpeedDefaultPos, kPanelOffset);
+  away(oppositeDirectionImage, oppositeDirectionDefaultPos, -kPanelOffset);
+  away(bombSliderImage, bombSliderDefaultPos, -kPanelOffset);
+  StartCoroutine("LateDisplay");
+}
+
+void TROVA_GVM_UIDashboardDisplay::OnEnable() {
+  if (TROVA_GVM_HighwayLink* link = TROVA_GVM_HighwayLink::installed())
+    spawnedSub_ = link->SubscribeSpawned(this, [this](Component* p) { player = p; });
+  StopAllCoroutines();
+  StartCoroutine("LateDisplay");
+}
+
+void TROVA_GVM_UIDashboardDisplay::OnDisable() {
+  if (TROVA_GVM_HighwayLink* link = TROVA_GVM_HighwayLink::installed(); link && spawnedSub_) link->UnsubscribeSpawned(spawnedSub_);
+  spawnedSub_ = 0;
+}
+
+bool TROVA_GVM_UIDashboardDisplay::Figures(TROVA_GVM_HighwayFigures& out) const {
+  const TROVA_GVM_HighwayLink* link = TROVA_GVM_HighwayLink::installed();
+  const Component* p = player;
+  return link && p && link->Read(*p, out);
+}
+
+Routine TROVA_GVM_UIDashboardDisplay::LateDisplay() {
+  for (;;) {
+    co_await WaitForSeconds(kTextInterval);
+    TROVA_GVM_HighwayFigures f;
+    if (Figures(f)) WriteTexts(f);
+  }
+}
+
+void TROVA_GVM_UIDashboardDisplay::WriteTexts(const TROVA_GVM_HighwayFigures& f) {
+  SetText(score, ToString(f.score, "F0"));
+  SetText(speed, ToString(f.speed, "F0"));
+  SetText(distance, ToString(f.distance, "F2"));
+  SetText(highSpeed, ToString(f.highSpeedCurrent, "F1"));
+  SetText(oppositeDirection, ToString(f.oppositeDirectionCurrent, "F1"));
+  SetText(timeLeft, ToString(f.timeLeft, "F1"));
+  SetText(combo, std::to_string(f.combo));
+  if (bombSlider && TROVA_GVM_HighwayLink::installed()->mode() == Mode::Bomb) bombSlider->SetValue(f.bombHealth / 100.0f);
+}
+
+void TROVA_GVM_UIDashboardDisplay::Update() {
+  TROVA_GVM_HighwayFigures f;
+  if (!Figures(f)) return;
+  const float t = Time::deltaTime() * kPanelEase;
+  auto slide = [t](ui::Image* panel, Vector2 home, bool shown, float awayX) {
+    ui::RectTransform* rt = RectOf(panel);
+    if (!rt) return;
+    const Vector2 target = shown ? home : home + Vector2{awayX, 0};
+    rt->SetAnchoredPosition(Vector2::Lerp(rt->anchoredPosition(), target, t));
+  };
+  slide(comboImage, comboDefaultPos, f.combo >= 2, -kPanelOffset);
+  slide(highSpeedImage, highSpeedDefaultPos, f.highSpeedCurrent > 0.1f, kPanelOffset);
+  slide(oppositeDirectionImage, oppositeDirectionDefaultPos, f.oppositeDirectionCurrent > 0.1f, -kPanelOffset);
+  slide(bombSliderImage, bombSliderDefaultPos, f.bombTriggered, -kPanelOffset);
+
+  const Mode mode = TROVA_GVM_HighwayLink::installed()->mode();
+  const bool clockShown = timeLeft && timeLeft->gameObject()->activeInHierarchy();
+  if (timeAttackImage) {
+    // The clock's text sits on the time-attack plate, so the plate shows exactly in time attack.
+    if (mode == Mode::TimeAttack) {
+      if (!clockShown) timeAttackImage->SetActive(true);
+    } else if (clockShown) {
+      timeAttackImage->SetActive(false);
+    }
+  }
+  if (bombSlider) {
+    const bool bomb = mode == Mode::Bomb;
+    if (bombSlider->gameObject()->activeSelf() != bomb) bombSlider->gameObject()->SetActive(bomb);
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// A short message over the driving view ("Engine started", "ESP off"): shown for one second by
+// ShowInfo, or for a given time by the routine ShowInfoCo. One per scene.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
+namespace engine::ui {
+class Text;
+}
+
+class TROVA_GVM_InfoLabel : public engine::Component {
+ public:
+  engine::Handle<engine::ui::Text> text;  // this object's text when not set
+  float timer = 1;                        // s since the message came; it shows while below 1
+
+  static TROVA_GVM_InfoLabel* Instance();
+
+  void ShowInfo(const std::string& info);
+  engine::Routine ShowInfoCo(std::string info, float seconds);
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+};
