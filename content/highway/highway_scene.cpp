@@ -3,7 +3,6 @@
 #include "career/admob.h"
 #include "content/art/materials.h"
 #include "content/art/road.h"
-#include "content/follow_camera.h"
 #include "content/highway/run_ui.h"
 #include "content/highway/templates.h"
 #include "content/vehicles/liveries.h"
@@ -12,6 +11,8 @@
 #include "engine/render/environment.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
+#include "highway/autopilot.h"
+#include "highway/car_camera.h"
 #include "highway/road_pooling.h"
 #include "highway/traffic_pooling.h"
 #include "vehicle/gvm.h"
@@ -110,11 +111,13 @@ void BuildHighway(Scene& scene, Weather weather) {
   camera->fieldOfView = 60;
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 900;
-  cam->AddComponent<FollowCamera>();
+  cam->AddComponent<TROVA_ZR_CarCamera>();
   AddWeather(*cam, weather);
 
   GameObject::Create("Ads")->AddComponent<admob>();
   TROVA_GVM_SceneManager::Instance();
+  // `--autopilot`: the demo driver takes the player's bus once the run hands it over.
+  if (Engine::Get().launch.autopilot) GameObject::Create("Autopilot")->AddComponent<TROVA_ZR_Autopilot>();
 
   GameObject* spawn = GameObject::Create("SpawnLocation");
   spawn->transform()->SetPosition({art::highway::kLaneCentres[2], 0.05f, 0});
