@@ -48,5 +48,8 @@ TROVA_GVM_UIDashboardDisplay* BuildHud(engine::Transform* canvas, const Dashboar
 
 // Makes the highway player handler readable by the display (idempotent).
 void InstallHighwayLink();
+// Publishes the player vehicle's figures and the panel's readings to the debug overlay (F1)
+// while `panel` lives.
+void WatchDriving(TROVA_GVM_MobileButtons* panel);
 
 }  // namespace content

@@ -144,6 +144,7 @@ Dashboard BuildDashboard(engine::Scene&, const DashboardOptions& options) {
   d.display = BuildHud(hud->transform(), options, d);
   ui::Canvas* controls = ui::CreateCanvas("GVM Controls", {1280, 720}, 0.5f, 4);
   d.controls = BuildControls(controls->transform());
+  WatchDriving(d.controls);
   return d;
 }
 
