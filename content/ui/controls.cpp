@@ -102,7 +102,7 @@ TROVA_GVM_MobileButtons* BuildControls(Transform* canvas) {
   Label("P", c.handbrake->transform(), ui::Placement::Stretch(), "P", 34, look::kText, ui::TextAnchor::MiddleCenter, true);
   c.flash = Control(RoundButton("HeadlightFlash", canvas, ui::Placement::Anchored(br, {-218, 330}, {84, 84}), look::kFlash,
                                 IconSprite(Icon::Headlight), 0.62f),
-                    Binding{{KeyCode::L, KeyCode::JoystickButton3}, {}});
+                    Binding{{KeyCode::L, KeyCode::K, KeyCode::JoystickButton3}, {}});
   c.shifter = Shifter(canvas, ui::Placement::Anchored({1, 1}, {-100, -96}, {200, 64}));
 
   // Left thumb: two steering buttons, or the wheel (with its own nitrous button beside it).

@@ -105,7 +105,8 @@ void SlidingPanels(Transform* canvas, TROVA_GVM_UIDashboardDisplay& display) {
 }
 
 // The dashboard switches, right to left from beside the pause corner, with the keyboard scheme's
-// keys (the headlight switch takes H: L is the headlight flash on the controls).
+// keys. No headlight switch: here the high beam sounds the horn (it is the controls' flash
+// button), and night runs turn the low beam on themselves.
 void Switches(Transform* canvas) {
   const auto settings = TROVA_GVM_Settings::Instance();
   auto key = [&](KeyCode TROVA_GVM_Settings::*field, KeyCode fallback) { return settings ? (*settings).*field : fallback; };
@@ -116,7 +117,6 @@ void Switches(Transform* canvas) {
          key(&TROVA_GVM_Settings::hazardIndicatorKB, KeyCode::Z));
   Switch(canvas, "LeftIndicatorButton", -322, Icon::IndicatorLeft, ButtonType::LeftIndicator,
          key(&TROVA_GVM_Settings::leftIndicatorKB, KeyCode::Q));
-  Switch(canvas, "HeadlightsButton", -396, Icon::Headlight, ButtonType::Headlights, KeyCode::H);
 }
 
 }  // namespace

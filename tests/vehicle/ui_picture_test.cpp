@@ -13,6 +13,9 @@
 #include "content/vehicles/proving_ground.h"
 #include "engine/platform/offscreen.h"
 #include "engine/ui/rect_transform.h"
+#include "highway/player_handler.h"
+#include "vehicle/ui/dashboard_display.h"
+#include "engine/ui/text.h"
 #include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/ui/mobile_buttons.h"
 #include "vehicle/ui/ui_controller.h"
@@ -99,3 +102,40 @@ TEST_F(DashboardPicture, TheDashboardDrawsOverTheProvingGround) {
   EXPECT_GT(sky.b, sky.r);
   EXPECT_GT(Diff(sky, dial), 0.2f);
 }
+
+TEST_F(DashboardPicture, TheWheelLayoutAndARunsPanelsDraw) {
+  h.engine.launch.bus = 0;
+  content::Dashboard dash;
+  h.Load([&](Scene& s) {
+    content::BuildProvingGround(s);
+    dash = content::BuildDashboard(s);
+  }, "proving-ground");
+  dash.controls->SetMobileController(2);
+  TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
+  ASSERT_TRUE(bus);
+  // A run's figures, through a highway player handler on the bus.
+  GameObject* run = GameObject::Create("Run", bus->transform());
+  run->SetActive(false);
+  auto* player = run->AddComponent<TROVA_ZR_PlayerHandler>();
+  run->SetActive(true);
+  player->score = 4821;
+  player->distance = 2.37f;
+  player->speed = 96;
+  player->combo = 4;
+  player->highSpeedCurrent = 3.4f;
+  h.Seconds(1.5);
+  const Image img = Shoot("dashboard_wheel_run");
+
+  // The wheel's dark rim left of its centre, where the steering buttons were.
+  const Rect wheel = GameObject::Find("SteeringWheelImage")->GetComponent<ui::RectTransform>()->screenRect();
+  const Color rim = img.At(static_cast<int>(wheel.x + wheel.width * 0.09f), kHeight - 1 - static_cast<int>(wheel.center().y));
+  EXPECT_LT(rim.r + rim.g + rim.b, 0.9f);
+  EXPECT_FALSE(GameObject::Find("SteerLeft")) << "the steering buttons are hidden with the wheel";
+  // The combo and high-speed plates slid in: dark glass where they rest.
+  for (const char* panel : {"ComboPanel", "HighSpeedPanel"}) {
+    const Color c = Under(img, panel);
+    EXPECT_LT(c.r + c.g + c.b, 1.2f) << panel;
+  }
+  EXPECT_EQ(dash.display->score->text, "4821");
+}
+

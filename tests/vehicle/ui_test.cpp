@@ -83,6 +83,18 @@ class DrivingControls : public vtest::VehicleTest {
   content::Dashboard dash;
 };
 
+// A headlight switch as a scene would add one to the dashboard (the game's own has none: its high
+// beam is the horn), pressed by name, by its H key or by a tap.
+GVM_UIDashboardButton* AddHeadlightSwitch() {
+  ui::Button* b = ui::CreateButton("HeadlightsButton", GameObject::Find("GVM Dashboard")->transform(),
+                                   ui::Placement::Anchored({0.5f, 0.5f}, {0, 0}, {80, 80}), "");
+  auto* s = b->gameObject()->AddComponent<GVM_UIDashboardButton>();
+  s->_buttonType = GVM_UIDashboardButton::ButtonType::Headlights;
+  s->hotkey = KeyCode::H;
+  b->onClick.AddMessage(s, "OnClicked");
+  return s;
+}
+
 }  // namespace
 
 // ---- pedals and buttons ----
@@ -435,7 +447,7 @@ TEST_F(DrivingControls, TheMouseTurnsTheWheelAsAFingerWould) {
 
 TEST_F(DrivingControls, SwitchesWorkByTapScriptAndKey) {
   Load();
-  GameObject& lights = *GameObject::Find("HeadlightsButton");
+  GameObject& lights = *AddHeadlightSwitch()->gameObject();
   ui::Image& lamp = *lights.GetComponent<ui::Image>();
   const Color on{1, 1, 1, 1}, off{0.25f, 0.25f, 0.25f, 1};
   // Off, low beam, low and high beam, off again: tapped, pressed by a script line, by its key.
@@ -511,9 +523,10 @@ TEST_F(DrivingControls, TheHeadlightButtonFlashesTheHighBeamWhileHeld) {
     h.Frame();
     EXPECT_FALSE(bus->highBeamHeadLightsOn);
   }
-  // Between flashes the beam is the headlight switch's: low and high stay on.
-  Input::Press(*GameObject::Find("HeadlightsButton"));
-  Input::Press(*GameObject::Find("HeadlightsButton"));
+  // Between flashes the beam is a headlight switch's: low and high stay on.
+  GameObject& lights = *AddHeadlightSwitch()->gameObject();
+  Input::Press(lights);
+  Input::Press(lights);
   h.Frames(3);
   EXPECT_TRUE(bus->lowBeamHeadLightsOn);
   EXPECT_TRUE(bus->highBeamHeadLightsOn);

@@ -143,11 +143,11 @@ TEST(DrivingWindow, TheMouseDrivesTheControlsInAWindow) {
   TROVA_GVM_SceneManager::Instance()->SetPlayer(bus);
 
   // A stand-in for the player's hand: presses the gas pedal with the mouse for a while, lets go,
-  // then clicks the headlight switch, pushing SDL events that the next frame's pump delivers.
+  // then clicks the left indicator switch, pushing SDL events that the next frame's pump delivers.
   struct Hand : Component {
     int frame = 0;
     float heldGas = 0;
-    bool lightsOn = false;
+    bool indicating = false;
     TROVA_GVM_CarControllerV3* bus = nullptr;
     TROVA_GVM_UIController* gas = nullptr;
     void Update() override {
@@ -163,11 +163,11 @@ TEST(DrivingWindow, TheMouseDrivesTheControlsInAWindow) {
         EXPECT_TRUE(gas->pressing);
         push(SDL_MOUSEBUTTONUP, "GasPedal");
       }
-      if (frame == 32) push(SDL_MOUSEMOTION, "HeadlightsButton");
-      if (frame == 33) push(SDL_MOUSEBUTTONDOWN, "HeadlightsButton");
-      if (frame == 34) push(SDL_MOUSEBUTTONUP, "HeadlightsButton");
+      if (frame == 32) push(SDL_MOUSEMOTION, "LeftIndicatorButton");
+      if (frame == 33) push(SDL_MOUSEBUTTONDOWN, "LeftIndicatorButton");
+      if (frame == 34) push(SDL_MOUSEBUTTONUP, "LeftIndicatorButton");
       if (frame == 37) {
-        lightsOn = bus->lowBeamHeadLightsOn;
+        indicating = bus->indicatorsOn == TROVA_GVM_CarControllerV3::IndicatorsOn::Left;
         Engine::Get().RequestQuit();
       }
     }
@@ -184,5 +184,5 @@ TEST(DrivingWindow, TheMouseDrivesTheControlsInAWindow) {
   ASSERT_TRUE(RunInWindow(h.engine, run, clock, error)) << error;
   EXPECT_GE(hand->frame, 37);
   EXPECT_GT(hand->heldGas, 0.5f) << "the mouse held the gas pedal for 26 frames";
-  EXPECT_TRUE(hand->lightsOn) << "a click on the headlight switch turned the lights on";
+  EXPECT_TRUE(hand->indicating) << "a click on the indicator switch set the indicators going";
 }
