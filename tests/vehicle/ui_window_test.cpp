@@ -1,13 +1,14 @@
 // The driving controls through the window's device layer: SDL's mouse and key events, turned into
 // pointers and keys the way a windowed run turns them, drive the same pedals and wheel a finger
 // does. The first test feeds the device layer directly (no display needed); the second opens a
-// real window and pushes the events through SDL's own queue (skipped without a display; run it
-// under xvfb-run).
+// real window and pushes the events through SDL's own queue (skipped without a display: run
+// `xvfb-run -a build/.../test_vehicle_ui_gles --gtest_filter=DrivingWindow*`).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -130,9 +131,12 @@ TEST_F(WindowDevices, TheMouseHoldsAPedalAndTurnsTheWheel) {
   EXPECT_FALSE(wheel.isSteeringWheelPressed());
 }
 
-// A real window: the events go through SDL's queue and the windowed run's own device layer.
+// A real window: the events go through SDL's queue and the windowed run's own device layer. Only
+// where a display is named (xvfb-run gives one): SDL may find some video device without one, and
+// the suite's headless runs should not open windows there.
 TEST(DrivingWindow, TheMouseDrivesTheControlsInAWindow) {
-  if (!DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!named || !DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
   lrtest::Harness h(1.0 / 60.0);
   Physics::ResetLayerCollisionMatrix();
   content::RegisterSurfaces();
