@@ -58,12 +58,10 @@ class OverlayImpl final : public Overlay {
   int drawnFrames() const override { return drawn_; }
 
   void Attach(const std::weak_ptr<OverlayImpl>& self) {
-    inputSub_ = engine_.inputHandled.Add([self] {
-      if (auto o = self.lock()) o->InputPhase();
-    });
-    stepSub_ = engine_.physicsStepped.Add([self] {
-      if (auto o = self.lock()) o->lastStepEnd_ = Clock::now();
-    });
+    // The subscriptions go with the overlay (its destructor removes them), so they may hold it
+    // by address; a pointer also keeps the copy that raising an event makes free of allocation.
+    inputSub_ = engine_.inputHandled.Add([this] { InputPhase(); });
+    stepSub_ = engine_.physicsStepped.Add([this] { lastStepEnd_ = Clock::now(); });
     gles::RenderOverlays::Get().passes.push_back(Pass{self});
   }
 

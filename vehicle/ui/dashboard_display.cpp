@@ -1,8 +1,11 @@
 #include "vehicle/ui/dashboard_display.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <string_view>
 
-#include "engine/core/format.h"
 #include "engine/core/game_object.h"
 #include "engine/core/methods.h"
 #include "engine/core/time.h"
@@ -27,8 +30,29 @@ Vector2 AnchoredOf(const ui::Image* image) {
   return rt ? rt->anchoredPosition() : Vector2{};
 }
 
-void SetText(ui::Text* t, const std::string& s) {
-  if (t && t->text != s) t->text = s;
+void SetText(ui::Text* t, std::string_view s) {
+  if (t && t->text != s) t->text.assign(s);
+}
+
+// Fixed-point digits ("F0", "F2") into `buf`, halves away from zero, with no minus sign on a
+// figure that shows as zero. Written here rather than through the engine's formatter because the
+// texts change several times a second and this allocates nothing.
+std::string_view Fixed(char (&buf)[32], double v, int decimals) {
+  static constexpr double kScale[] = {1, 10, 100, 1000};
+  decimals = std::clamp(decimals, 0, 3);
+  if (!std::isfinite(v) || std::fabs(v) > 1e15) v = 0;
+  const long long scaled = std::llround(v * kScale[decimals]);
+  const unsigned long long mag = static_cast<unsigned long long>(scaled < 0 ? -scaled : scaled);
+  const unsigned long long unit = static_cast<unsigned long long>(kScale[decimals]);
+  char* p = buf;
+  if (scaled < 0) *p++ = '-';
+  p = std::to_chars(p, buf + sizeof buf, mag / unit).ptr;
+  if (decimals > 0) {
+    *p++ = '.';
+    const unsigned long long frac = mag % unit;
+    for (unsigned long long d = unit / 10; d > 0; d /= 10) *p++ = static_cast<char>('0' + (frac / d) % 10);
+  }
+  return {buf, static_cast<size_t>(p - buf)};
 }
 }  // namespace
 
@@ -84,13 +108,14 @@ Routine TROVA_GVM_UIDashboardDisplay::LateDisplay() {
 }
 
 void TROVA_GVM_UIDashboardDisplay::WriteTexts(const TROVA_GVM_HighwayFigures& f) {
-  SetText(score, ToString(f.score, "F0"));
-  SetText(speed, ToString(f.speed, "F0"));
-  SetText(distance, ToString(f.distance, "F2"));
-  SetText(highSpeed, ToString(f.highSpeedCurrent, "F1"));
-  SetText(oppositeDirection, ToString(f.oppositeDirectionCurrent, "F1"));
-  SetText(timeLeft, ToString(f.timeLeft, "F1"));
-  SetText(combo, std::to_string(f.combo));
+  char buf[32];
+  SetText(score, Fixed(buf, f.score, 0));
+  SetText(speed, Fixed(buf, f.speed, 0));
+  SetText(distance, Fixed(buf, f.distance, 2));
+  SetText(highSpeed, Fixed(buf, f.highSpeedCurrent, 1));
+  SetText(oppositeDirection, Fixed(buf, f.oppositeDirectionCurrent, 1));
+  SetText(timeLeft, Fixed(buf, f.timeLeft, 1));
+  SetText(combo, Fixed(buf, f.combo, 0));
   if (bombSlider && TROVA_GVM_HighwayLink::installed()->mode() == Mode::Bomb) bombSlider->SetValue(f.bombHealth / 100.0f);
 }
 
