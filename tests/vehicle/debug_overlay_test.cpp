@@ -79,11 +79,13 @@ TEST_F(OverlayTest, ItDrawsOverTheCanvasesOnlyWhileShown) {
     auto* camera = cam->AddComponent<Camera>();
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = Color{0.1f, 0.1f, 0.1f, 1};
-    // A canvas covering the whole screen, drawn last among the game's canvases.
-    ui::Canvas* c = ui::CreateCanvas("Cover", {1280, 720}, 0.5f, 100);
-    ui::CreateImage("Red", c->transform(), ui::Placement::Stretch(), red);
   });
   debug::Overlay& o = debug::Overlay::For(h.engine);
+  h.Frame();
+  // A canvas covering the whole screen, made after the overlay joined the engine: the canvases'
+  // pass joins the renderer's overlays after it, and the overlay still draws on top.
+  ui::Canvas* c = ui::CreateCanvas("Cover", {1280, 720}, 0.5f, 100);
+  ui::CreateImage("Red", c->transform(), ui::Placement::Stretch(), red);
   h.Frame();
   auto shoot = [&](const char* name) {
     Image img = view->Render();

@@ -667,6 +667,13 @@ TEST_F(DrivingControls, TheInstrumentsMirrorTheVehicleAndHideUnusedGauges) {
   Time::SetTimeScale(1);
 }
 
+TEST_F(DrivingControls, WithoutAnInterfaceTheInstrumentsPutThemselvesAway) {
+  settings->uiType = TROVA_GVM_Settings::UIType::None;
+  Load();
+  EXPECT_FALSE(dash.instruments->gameObject()->activeSelf());
+  EXPECT_FALSE(dash.instruments->enabled());
+}
+
 TEST_F(DrivingControls, TheBusSpeedometersReadTheScenesVehicle) {
   Load();
   auto tagged = [](const char* tag) {
