@@ -100,7 +100,7 @@ GVM_UIDashboardButton* AddHeadlightSwitch() {
 // ---- pedals and buttons ----
 
 TEST_F(DrivingControls, PedalsBuildPressureWhileHeldAndLoseItWhenLetGo) {
-  enum class By { Finger, Mouse, Key, Trigger };
+  enum class By { Finger, Mouse, Key, Trigger, ScriptAxis };
   struct Row {
     By by;
     int heldFrames, releasedFrames;  // 0.02 s each
@@ -115,6 +115,7 @@ TEST_F(DrivingControls, PedalsBuildPressureWhileHeldAndLoseItWhenLetGo) {
       {By::Key, 10, 5, 0.1f},
       {By::Trigger, 1, 0, 0.5f},   // half a trigger is half a pedal at once
       {By::Trigger, 10, 1, 0.0f},  // and let go, nothing at once
+      {By::ScriptAxis, 1, 0, 1.0f},  // a script's {"axis": "Vertical", "value": 1}, or the stick pushed up
   };
   for (const Row& r : rows) {
     Load();
@@ -134,6 +135,10 @@ TEST_F(DrivingControls, PedalsBuildPressureWhileHeldAndLoseItWhenLetGo) {
         case By::Trigger:
           if (down) h.input().SetAxis("RT", 0.5f);
           else h.input().ClearAxis("RT");
+          break;
+        case By::ScriptAxis:
+          if (down) h.input().SetAxis("Vertical", 1);
+          else h.input().ClearAxis("Vertical");
           break;
       }
     };
