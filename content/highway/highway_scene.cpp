@@ -124,7 +124,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   auto* run = GameObject::Create("GamePlayHandler")->AddComponent<TROVA_ZR_GamePlayHandler>();
   run->dayOrNight = weather;
   run->spawnLocation = spawn->transform();
-  BuildRunInterface(*run);
+  BuildRunInterface(scene, *run);
   run->mat = LiveryMaterials("PlayerCar1");
   run->mat1 = LiveryMaterials("PlayerCar2");
   run->mat2 = LiveryMaterials("PlayerCar3");

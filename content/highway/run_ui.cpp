@@ -11,7 +11,7 @@
 #include "highway/results/dynamic_score_displayer.h"
 #include "highway/results/game_over_panel.h"
 #include "highway/run_hud.h"
-#include "vehicle/ui/dashboard_display.h"
+#include "content/ui/dashboard.h"
 
 using namespace engine;
 using ui::Placement;
@@ -249,9 +249,10 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
 }
 }  // namespace
 
-void BuildRunInterface(TROVA_ZR_GamePlayHandler& run) {
-  // The bus's dashboard lives on this object; the player handler wakes only where one exists.
-  GameObject::Create("Dashboard")->AddComponent<TROVA_GVM_UIDashboardDisplay>();
+void BuildRunInterface(Scene& scene, TROVA_ZR_GamePlayHandler& run) {
+  // The controls and instruments; the run's own figures are on the head-up display below. The
+  // player handler wakes only where a dashboard exists.
+  BuildDashboard(scene, {.runFigures = false});
   BuildHud(run);
   BuildPauseMenu(run);
   BuildResults(run);

@@ -3,6 +3,7 @@
 #include "content/art/materials.h"
 #include "content/follow_camera.h"
 #include "content/surfaces.h"
+#include "content/ui/dashboard.h"
 #include "content/vehicles/buses.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -75,6 +76,8 @@ void BuildProvingGround(Scene& scene) {
   camera->fieldOfView = 60;
   camera->farClipPlane = 1500;
   cam->AddComponent<FollowCamera>();
+  // The driving controls and instruments; there is no run here to show figures of.
+  BuildDashboard(scene, {.runFigures = false});
 
   const int index = Engine::Get().launch.bus >= 0 ? Engine::Get().launch.bus : PlayerPrefs::GetInt("SelectedPlayerCarIndex");
   if (auto t = Resources::FindTemplate(ProvingGroundBus(index))) {
