@@ -23,8 +23,11 @@ constexpr float kLongMargin = 2;        // m kept clear ahead of and behind the 
 constexpr float kSideMargin = 0.3f;     // m kept clear beside it
 constexpr float kSlotIn = 5;            // m/s slower to try when no way is safe at this speed
 constexpr float kSlotInTime = 1.5f;     // s that slowing down to slot in lasts
+constexpr float kOncomingMargin = 1.5f; // s sooner an oncoming car counts as reached
 constexpr float kEscape = 1.5f;         // s to get out of reach of a car already too close
-constexpr float kSettle = 0.8f;         // s between lane decisions, unless urgent
+constexpr float kSettle = 0.8f;         // s a lane choice stands while all is well
+constexpr float kCommit = 0.5f;         // s it stands while the place it is in is getting unsafe
+constexpr float kCritical = 1.5f;       // s: this close to a conflict, a clearer way is taken at once
 constexpr float kBuffer = 3;            // m kept free in front and behind when judging a lane
 constexpr float kDrifting = 0.12f;      // m/s sideways: a car moving this fast is changing lanes
 constexpr float kNearMissReach = 2;     // m: the run's side rays reach this far from the centre
@@ -35,6 +38,10 @@ constexpr float kFirmBraking = 3.5f;    // m/s² planned when slowing for a car 
 constexpr float kCarHalfWidth = 0.95f;  // m, the widest traffic car's
 constexpr float kSqueezeGap = 0.4f;     // m each side, at least, to drive between two cars
 constexpr float kGapPenalty = 4.5f;
+constexpr float kBombGapPenalty = 2.5f;
+constexpr float kEdgePenalty = 1;       // s of open road an outer lane is worth less
+constexpr float kClosePassBonus = 1.5f; // s of open road a chance of a near miss is worth
+constexpr float kClosePassShift = 1.4f; // m off its lane's middle the vehicle goes for one
      // s of open road a gap between lanes is worth less than a lane
 
 float Lane(const Handle<Transform>& t) { return t ? t->position().x : 0.0f; }
@@ -97,6 +104,23 @@ void TROVA_ZR_Autopilot::ReadLanes() {
     }
     laneX_[lanes_] = lineX_[i];
     gap_[lanes_++] = false;
+  }
+  for (int i = 0; i < lanes_; ++i) shoulder_[i] = false;
+  // A bomb bus boxed in by slow cars has one more way past: the paved shoulder beyond an outer
+  // lane, as long as the whole body stays on the paving.
+  const float off = kCarHalfWidth + kSqueezeGap + halfWidth_;
+  if (Bomb() && lines_ > 0 && lineX_[lines_ - 1] + off + halfWidth_ <= pavedHalfWidth &&
+      lanes_ + 2 <= kMaxPlaces) {
+    for (int i = lanes_; i > 0; --i) {
+      laneX_[i] = laneX_[i - 1];
+      gap_[i] = gap_[i - 1];
+      shoulder_[i] = false;
+    }
+    laneX_[0] = lineX_[0] - off;
+    gap_[0] = shoulder_[0] = true;
+    laneX_[++lanes_] = lineX_[lines_ - 1] + off;
+    gap_[lanes_] = shoulder_[lanes_] = true;
+    ++lanes_;
   }
 }
 
@@ -171,6 +195,8 @@ void TROVA_ZR_Autopilot::Sense(TROVA_GVM_CarControllerV3& car) {
       hw = 0.5f * std::fabs(s.x);
       hl = 0.5f * std::fabs(s.z);
     }
+    // A car left well behind is a new one for the dice when it comes round again.
+    if (at.z < z_ - 30) passDecision_[i] = -1;
     const float to = Destination(at.x, vel.x);
     others_.push_back({at.x, at.z, vel.x, vel.z, std::min(at.x, to), std::max(at.x, to), hw, hl, static_cast<int>(i)});
   }
@@ -222,7 +248,9 @@ float TROVA_ZR_Autopilot::ConflictTime(float x, float speed) const {
         break;
       }
       if (close) {
-        first = t;
+        // Head-on costs most and the way out may close behind the vehicle: an oncoming car
+        // counts as reached sooner.
+        first = o.vz < 0 ? std::max(t - kOncomingMargin, 0.0f) : t;
         break;
       }
     }
@@ -238,8 +266,8 @@ void TROVA_ZR_Autopilot::ChooseLane(float now) {
     laneChosenAt_ = -1e9f;
   }
   const float cruise = Cruise() / 3.6f;
-  const bool twoWay = TwoWay();
-  float score[2 * kMaxLanes] = {};
+  const bool twoWay = TwoWay(), bomb = Bomb();
+  float score[kMaxPlaces] = {};
   int best = -1, safest = lane;
   for (int i = 0; i < lanes_; ++i) {
     // How long the way there is safe at the present speed, and how long the place lets the
@@ -248,31 +276,67 @@ void TROVA_ZR_Autopilot::ChooseLane(float now) {
     const float open = std::min(View(laneX_[i], cruise).openTime, kOpenRoad);
     const bool safe = laneClear_[i] >= kSafe;
     score[i] = open - 0.3f * std::fabs(laneX_[i] - laneX_[lane]) / laneWidth_;
-    if (gap_[i]) score[i] -= kGapPenalty;
+    if (gap_[i]) score[i] -= bomb ? kBombGapPenalty : kGapPenalty;
+    // An outer lane has one way out, not two.
+    if (!gap_[i] && (i == 0 || i == lanes_ - 1)) score[i] -= kEdgePenalty;
+    // A lane from which a car ahead can be passed close, when the dice say so.
+    if (!gap_[i] && nearMissChance > 0) {
+      for (const Other& o : others_) {
+        const float dz = o.z - z_;
+        if (dz > 10 && dz < 200 && !std::isnan(ClosePassX(o, laneX_[i])) && WantsClosePass(o)) {
+          score[i] += kClosePassBonus;
+          break;
+        }
+      }
+    }
     if (safe && i == lane) score[i] += 0.7f;
     if (safe && twoWay && !gap_[i] && laneX_[i] <= 0) score[i] += oncomingPreference;
-    if (safe && (best < 0 || score[i] > score[best])) best = i;
+    // Bomb runs cannot afford to wait behind anyone: there the gaps are ways like the lanes.
+    if (safe && (!gap_[i] || (bomb && !shoulder_[i])) && (best < 0 || score[i] > score[best])) best = i;
     if (laneClear_[i] > laneClear_[safest]) safest = i;
   }
   const bool urgent = laneClear_[lane] < kSafe;
+  // The gaps between lanes are for getting through: taken only when no lane is safe.
+  for (int i = 0; i < lanes_ && best < 0; ++i)
+    if (gap_[i] && !shoulder_[i] && laneClear_[i] >= kSafe) best = i;
+  for (int i = 0; i < lanes_ && best < 0; ++i)
+    if (shoulder_[i] && laneClear_[i] >= kSafe) best = i;
   if (best < 0) {
     // Nowhere is safe at this speed: a little slower, the vehicle may slot in behind someone in
     // another lane (slowing down in this one is the following's business).
+    // An armed bomb bus slows only a little, and never to the bomb's speed.
     const float slower = std::max(vz_ - kSlotIn, 0.0f);
     for (int i = 0; i < lanes_; ++i)
       if (i != lane && ConflictTime(laneX_[i], slower) >= kSafe && (best < 0 || score[i] > score[best])) best = i;
-    if (best >= 0) {
+    if (best >= 0 && slower < vz_) {
       slowUntil_ = now + kSlotInTime;
       slowTo_ = slower;
     }
   }
   // Nowhere is safe even so: the place that stays clear longest, when it is clearly better.
   if (best < 0) best = laneClear_[safest] > laneClear_[lane] + 0.5f ? safest : lane;
-  if (best == lane || (!urgent && now - laneChosenAt_ < kSettle)) return;
+  // A choice stands a while (shorter when this place is getting unsafe), unless it turns
+  // critical: no flapping between two equally poor ways.
+  const bool critical = laneClear_[lane] < kCritical && laneClear_[best] > laneClear_[lane] + 0.3f;
+  if (best == lane || (!critical && now - laneChosenAt_ < (urgent ? kCommit : kSettle))) return;
   lane = best;
   laneChosenAt_ = now;
   closeCar_ = -1;
   ++laneChanges;
+}
+
+float TROVA_ZR_Autopilot::ClosePassX(const Other& o, float centre) const {
+  // A car overtaken steadily, holding its lane, in a lane beside this one.
+  if (o.vz <= 0 || vz_ - o.vz < 2 || o.hi > o.lo || std::fabs(o.x - centre) < 0.5f * laneWidth_) return NAN;
+  const float side = o.x > centre ? 1.0f : -1.0f;
+  const float x = o.x - side * (halfWidth_ + o.halfWidth + nearMissGap);
+  return std::fabs(x - centre) <= kClosePassShift ? x : NAN;  // closer would leave the lane
+}
+
+bool TROVA_ZR_Autopilot::WantsClosePass(const Other& o) {
+  int32_t& d = passDecision_[static_cast<size_t>(o.index)];
+  if (d < 0) d = random_.value() < nearMissChance ? 1 : 0;
+  return d == 1;
 }
 
 void TROVA_ZR_Autopilot::ChooseOffset() {
@@ -288,23 +352,14 @@ void TROVA_ZR_Autopilot::ChooseOffset() {
     closeCar_ = -1;
     return;
   }
-  // A car in a neighbouring lane, holding its lane, that the vehicle is overtaking: passed close
-  // (within the side rays' reach) when the dice said so for that car.
+  // The nearest car beside the lane that the dice said to pass close (within the side rays' reach).
   const Other* pick = nullptr;
   float pickX = centre;
   for (const Other& o : others_) {
     const float dz = o.z - z_;
-    const float reach = halfLength_ + o.halfLength;
-    if (dz < -reach - 10) passDecision_[static_cast<size_t>(o.index)] = -1;  // passed: a new car next time
-    if (dz < -reach - 1 || dz > 60) continue;
-    if (o.vz <= 0 || vz_ - o.vz < 2 || o.hi > o.lo) continue;
-    if (std::fabs(o.x - centre) < 0.5f * laneWidth_) continue;  // in this lane: not beside it
-    const float side = o.x > centre ? 1.0f : -1.0f;
-    const float x = o.x - side * (halfWidth_ + o.halfWidth + nearMissGap);
-    if (std::fabs(x - centre) > 1.4f) continue;  // a pass that close would leave the lane
-    int32_t& d = passDecision_[static_cast<size_t>(o.index)];
-    if (d < 0) d = random_.value() < nearMissChance ? 1 : 0;
-    if (d != 1) continue;
+    if (dz < -(halfLength_ + o.halfLength) - 1 || dz > 60) continue;
+    const float x = ClosePassX(o, centre);
+    if (std::isnan(x) || !WantsClosePass(o)) continue;
     const bool current = o.index == closeCar_;
     if (!pick || current || (pick->index != closeCar_ && dz < pick->z - z_)) {
       pick = &o;
@@ -349,7 +404,9 @@ void TROVA_ZR_Autopilot::KeepClear() {
   targetX = left <= right ? Mathf::Clamp(targetX, left, right) : 0.5f * (left + right);
   if (lines_ > 0) {
     const float edge = 0.5f * laneWidth_ - halfWidth_ - 0.15f;
-    targetX = Mathf::Clamp(targetX, lineX_[0] - edge, lineX_[lines_ - 1] + edge);
+    const float lo = shoulder_[lane] ? laneX_[0] : lineX_[0] - edge;
+    const float hi = shoulder_[lane] ? laneX_[lanes_ - 1] : lineX_[lines_ - 1] + edge;
+    targetX = Mathf::Clamp(targetX, lo, hi);
   }
 }
 
@@ -413,7 +470,9 @@ void TROVA_ZR_Autopilot::Drive(TROVA_GVM_CarControllerV3& car) {
   // wheels turned to hold that heading.
   const float v = std::max(vz_, 3.0f);
   const float vxWanted = Mathf::Clamp(1.3f * (targetX - x_), -lateralSpeed, lateralSpeed);
-  const float headingWanted = std::asin(Mathf::Clamp(vxWanted / v, -0.25f, 0.25f)) * Mathf::Rad2Deg;
+  // Steeper at low speed (moving off after being put back on the road), never past 35 degrees.
+  const float most = Mathf::Clamp(lateralSpeed / v, 0.25f, 0.57f);
+  const float headingWanted = std::asin(Mathf::Clamp(vxWanted / v, -most, most)) * Mathf::Rad2Deg;
   float wheel = 1.2f * (headingWanted - heading_);
   // On the highway the vehicle adds its own heading correction to the wheels: take it back out.
   if (car.roadPooling) wheel -= 20 * car.verticalAngle;
@@ -429,7 +488,9 @@ void TROVA_ZR_Autopilot::Count(TROVA_GVM_CarControllerV3& car, float dt) {
     if (nearest > 1) offLaneSeconds += dt;
   }
   if (lines_ > 0 && (x_ < lineX_[0] - 0.5f * laneWidth_ || x_ > lineX_[lines_ - 1] + 0.5f * laneWidth_))
-    offRoadSeconds += dt;
+    shoulderSeconds += dt;
+  const float edge = pavedHalfWidth > 0 ? pavedHalfWidth : (lines_ > 0 ? lineX_[lines_ - 1] + 0.5f * laneWidth_ : 1e9f);
+  if (std::fabs(x_) + halfWidth_ > edge) offRoadSeconds += dt;
   if (TwoWay() && x_ <= 0 && car.speed >= 50) oncomingSeconds += dt;
   for (const Other& o : others_) {
     const size_t i = static_cast<size_t>(o.index);

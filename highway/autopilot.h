@@ -26,11 +26,14 @@ class TROVA_ZR_Autopilot : public engine::Component {
   float bombMinimumSpeed = 92;   // km/h it keeps to, blockers or not, once the bomb is armed
   float bombCruiseSpeed = 100;   // km/h cruising in bomb runs: less closing speed, more time to weave
   bool useNitrous = true;        // boost up to cruising speed on an open road (buses with nitrous)
-  float nearMissChance = 0.35f;  // share of passes taken close enough to count as near misses
+  float nearMissChance = 0.5f;   // share of passes taken close enough to count as near misses
   float nearMissGap = 0.4f;      // m between the bodies on a close pass
   float passingGap = 0.9f;       // m between the bodies on an ordinary pass, at least
   float oncomingPreference = 4;  // s of clear road an oncoming lane is worth in two-way runs
   float lateralSpeed = 2.6f;     // m/s sideways at most, changing lanes
+  // m from the centre line to the edge of the paving (0: unknown, the outer lane lines). A bomb bus
+  // boxed in by slow cars may pass on the shoulder beyond an outer lane, body on the paving.
+  float pavedHalfWidth = 0;
 
   // ---- what it is doing and has done (read by tests, reports and benchmarks) ----
   int lane = -1;               // index of the lane it keeps to or is moving to, left to right
@@ -43,7 +46,8 @@ class TROVA_ZR_Autopilot : public engine::Component {
   float distance = 0;          // m driven while in control
   float drivenSeconds = 0;     // s in control
   float offLaneSeconds = 0;    // s with the centre more than 1 m from every lane's (changing, dodging)
-  float offRoadSeconds = 0;    // s with the vehicle's centre outside the outer lane lines
+  float shoulderSeconds = 0;   // s with the vehicle's centre outside the outer lane lines
+  float offRoadSeconds = 0;    // s with its body past the paving's edge
   float oncomingSeconds = 0;   // s on the left half (x <= 0) at 50 km/h or more, two-way runs
 
   // The vehicle driven now (the assigned one, else the scene's player vehicle), or null.
@@ -79,6 +83,11 @@ class TROVA_ZR_Autopilot : public engine::Component {
   float ConflictTime(float x, float speed) const;
   void ChooseLane(float now);
   void ChooseOffset();
+  // Where, from the lane at `centre`, the vehicle passes `o` within the near-miss reach; NaN when
+  // it cannot (the car is not one it is overtaking beside that lane, or it would leave the lane).
+  float ClosePassX(const Other& o, float centre) const;
+  // Whether `o` is to be passed close (decided once per car, by the share asked for).
+  bool WantsClosePass(const Other& o);
   void KeepClear();
   void ChooseSpeed();
   void Drive(TROVA_GVM_CarControllerV3& car);
@@ -94,13 +103,15 @@ class TROVA_ZR_Autopilot : public engine::Component {
   // lanes and, where two lanes lie far enough apart for the vehicle between two cars (the strip
   // down the middle of the road), that gap, used only to get through.
   static constexpr int kMaxLanes = 8;
+  static constexpr int kMaxPlaces = 2 * kMaxLanes + 2;  // lanes, the gaps between them, two shoulders
   float lineX_[kMaxLanes] = {};
   int lines_ = 0;
-  float laneX_[2 * kMaxLanes] = {};
-  bool gap_[2 * kMaxLanes] = {};
+  float laneX_[kMaxPlaces] = {};
+  bool gap_[kMaxPlaces] = {};
+  bool shoulder_[kMaxPlaces] = {};  // the gap is a paved shoulder beyond an outer lane
   int lanes_ = 0;
   float laneWidth_ = 3.75f;
-  float laneClear_[2 * kMaxLanes] = {};
+  float laneClear_[kMaxPlaces] = {};
 
   // The vehicle's state this step.
   engine::Handle<TROVA_GVM_CarControllerV3> measured_;

@@ -111,13 +111,18 @@ void BuildHighway(Scene& scene, Weather weather) {
   camera->fieldOfView = 60;
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 900;
-  cam->AddComponent<TROVA_ZR_CarCamera>();
+  auto* chase = cam->AddComponent<TROVA_ZR_CarCamera>();
+  // The autopilot demo watches the bus from behind it; the view key still changes the view.
+  if (Engine::Get().launch.autopilot) chase->cameraSwitchCount = 1;
   AddWeather(*cam, weather);
 
   GameObject::Create("Ads")->AddComponent<admob>();
   TROVA_GVM_SceneManager::Instance();
   // `--autopilot`: the demo driver takes the player's bus once the run hands it over.
-  if (Engine::Get().launch.autopilot) GameObject::Create("Autopilot")->AddComponent<TROVA_ZR_Autopilot>();
+  if (Engine::Get().launch.autopilot) {
+    auto* pilot = GameObject::Create("Autopilot")->AddComponent<TROVA_ZR_Autopilot>();
+    pilot->pavedHalfWidth = art::highway::kPavedHalf;
+  }
 
   GameObject* spawn = GameObject::Create("SpawnLocation");
   spawn->transform()->SetPosition({art::highway::kLaneCentres[2], 0.05f, 0});
