@@ -39,7 +39,9 @@ struct ResourceState {
   std::filesystem::path contentRoot;
   std::map<std::string, std::shared_ptr<const nlohmann::json>, std::less<>> json;
   std::map<std::string, std::string, std::less<>> text;
-  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> objects;
+  // By type, then by path: a lookup by a string_view allocates nothing (assets are looked up
+  // every frame by the components that use them).
+  std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> objects;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
 };
 
@@ -53,26 +55,27 @@ class Resources {
 
   template <class T>
   static std::shared_ptr<T> Load(std::string_view path) {
-    const auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
-    auto& objects = State().objects;
-    if (auto it = objects.find(key); it != objects.end()) return std::static_pointer_cast<T>(it->second);
+    auto& objects = State().objects[std::type_index(typeid(T))];
+    if (auto it = objects.find(path); it != objects.end()) return std::static_pointer_cast<T>(it->second);
     const auto doc = LoadJson(path);
     if (!doc || !IsClass(*doc, T::kAssetClass, path)) return nullptr;
     std::shared_ptr<T> made;
     if (!Convert(path, [&] { made = T::FromJson(*doc); }) || !made) return nullptr;
-    objects[key] = made;
+    objects[std::string(path)] = made;
     return made;
   }
 
   template <class T>
   static void Register(std::string name, std::shared_ptr<T> object) {
-    State().objects[std::make_pair(std::type_index(typeid(T)), std::move(name))] = std::move(object);
+    State().objects[std::type_index(typeid(T))][std::move(name)] = std::move(object);
   }
   template <class T>
   static std::shared_ptr<T> Find(std::string_view name) {
-    auto& objects = State().objects;
-    auto it = objects.find(std::make_pair(std::type_index(typeid(T)), std::string(name)));
-    return it == objects.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+    auto& byType = State().objects;
+    auto kind = byType.find(std::type_index(typeid(T)));
+    if (kind == byType.end()) return nullptr;
+    auto it = kind->second.find(name);
+    return it == kind->second.end() ? nullptr : std::static_pointer_cast<T>(it->second);
   }
 
   static void RegisterTemplate(Template t);

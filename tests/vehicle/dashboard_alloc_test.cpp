@@ -66,9 +66,6 @@ TEST_F(DashboardAllocations, TheSettledDashboardDoesNotAllocate) {
     dash = content::BuildDashboard(s);
   });
   TROVA_GVM_SceneManager::Instance()->SetPlayer(bus);
-  // The registry looks its settings up by name every frame for its slow-motion key, which
-  // allocates; it is not part of the interface, so it sits this one out (the player stays set).
-  TROVA_GVM_SceneManager::Instance()->SetEnabled(false);
   GameObject* run = GameObject::Create("Run", bus->transform());
   run->SetActive(false);
   auto* player = run->AddComponent<TROVA_ZR_PlayerHandler>();
