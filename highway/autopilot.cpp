@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/services/run_report.h"
 #include "highway/gameplay_handler.h"
 #include "highway/traffic_car.h"
 #include "highway/traffic_pooling.h"
@@ -29,11 +30,13 @@ constexpr float kSettle = 0.8f;         // s a lane choice stands while all is w
 constexpr float kCommit = 0.5f;         // s it stands while the place it is in is getting unsafe
 constexpr float kCritical = 1.5f;       // s: this close to a conflict, a clearer way is taken at once
 constexpr float kBuffer = 3;            // m kept free in front and behind when judging a lane
-constexpr float kDrifting = 0.12f;      // m/s sideways: a car moving this fast is changing lanes
+constexpr float kDrifting = 0.5f;       // m/s sideways: a car moving this fast, indicating or not, is changing lanes
 constexpr float kNearMissReach = 2;     // m: the run's side rays reach this far from the centre
 constexpr float kHitSpacing = 0.3f;     // s: contacts closer than this are one hit
 constexpr float kBombArmSpeed = 80;     // km/h
-constexpr float kBombThreat = 1.2f;     // s: closer than this to a car, an armed bomb bus may brake
+constexpr float kBombThreat = 1.2f;
+constexpr float kBombLeast = 65;        // km/h an armed bomb bus brakes to at most: from lower it would not
+                                        // regain the bomb's speed in time     // s: closer than this to a car, an armed bomb bus may brake
 constexpr float kFirmBraking = 3.5f;    // m/s² planned when slowing for a car ahead
 constexpr float kCarHalfWidth = 0.95f;  // m, the widest traffic car's
 constexpr float kSqueezeGap = 0.4f;     // m each side, at least, to drive between two cars
@@ -66,6 +69,19 @@ bool TROVA_ZR_Autopilot::Bomb() const {
 }
 
 void TROVA_ZR_Autopilot::OnEnable() {
+  // `--report` gains what the autopilot did (what it said last stays when it goes first).
+  RunReport::AddFigures("autopilot", [this] {
+    return nlohmann::json{{"autopilot",
+                           {{"drivenSeconds", drivenSeconds},
+                            {"distance", distance},
+                            {"laneChanges", laneChanges},
+                            {"closePasses", closePasses},
+                            {"collisions", collisions},
+                            {"offLaneSeconds", offLaneSeconds},
+                            {"shoulderSeconds", shoulderSeconds},
+                            {"offRoadSeconds", offRoadSeconds},
+                            {"oncomingSeconds", oncomingSeconds}}}};
+  });
   collisionSub_ = TROVA_GVM_CarControllerV3::OnGVMPlayerCollision.Add(
       this, [this](TROVA_GVM_CarControllerV3* v, const Collision& c) {
         if (v != Driven() || !c.gameObject) return;
@@ -78,7 +94,10 @@ void TROVA_ZR_Autopilot::OnEnable() {
       });
 }
 
-void TROVA_ZR_Autopilot::OnDisable() { TROVA_GVM_CarControllerV3::OnGVMPlayerCollision.Remove(collisionSub_); }
+void TROVA_ZR_Autopilot::OnDisable() {
+  TROVA_GVM_CarControllerV3::OnGVMPlayerCollision.Remove(collisionSub_);
+  RunReport::RemoveFigures("autopilot");
+}
 
 void TROVA_ZR_Autopilot::Start() {
   // Its own stream, seeded once from the scene's, so its choices neither disturb nor depend on
@@ -150,7 +169,7 @@ int TROVA_ZR_Autopilot::NearestLane(float x) const {
 }
 
 float TROVA_ZR_Autopilot::Destination(float x, float vx) const {
-  if (std::fabs(vx) < kDrifting) return x;
+  if (vx == 0) return x;
   // Traffic finishes a lane change within half a metre of the new lane's centre.
   float to = x;
   for (int i = 0; i < lines_; ++i) {
@@ -197,7 +216,12 @@ void TROVA_ZR_Autopilot::Sense(TROVA_GVM_CarControllerV3& car) {
     }
     // A car left well behind is a new one for the dice when it comes round again.
     if (at.z < z_ - 30) passDecision_[i] = -1;
-    const float to = Destination(at.x, vel.x);
+    // A car changing lanes shows it by its indicators (or, failing that, plainly drifts over).
+    float way = 0;
+    if (c->signalsOn == TROVA_ZR_TrafficCar::SignalsOn::Right) way = 1;
+    if (c->signalsOn == TROVA_ZR_TrafficCar::SignalsOn::Left) way = -1;
+    if (way == 0 && std::fabs(vel.x) > kDrifting) way = vel.x;
+    const float to = Destination(at.x, way);
     others_.push_back({at.x, at.z, vel.x, vel.z, std::min(at.x, to), std::max(at.x, to), hw, hl, static_cast<int>(i)});
   }
 }
@@ -242,8 +266,10 @@ float TROVA_ZR_Autopilot::ConflictTime(float x, float speed) const {
       const float cx = o.x + Mathf::Clamp(o.vx * t, o.lo - o.x, o.hi - o.x);
       const bool close = std::fabs(bx - cx) < side && std::fabs(dz + rel * t) < reach;
       if (escaping) {
+        // Getting out of reach must not run through the car itself.
+        const bool touching = std::fabs(bx - cx) < side - kSideMargin && std::fabs(dz + rel * t) < reach - kLongMargin;
         if (!close) escaping = false;
-        if (!close || t < kEscape) continue;
+        if (!touching && (!close || t < kEscape)) continue;
         first = 0;
         break;
       }
@@ -443,7 +469,7 @@ void TROVA_ZR_Autopilot::ChooseSpeed() {
   // Once armed, every second below the bomb's speed costs it dearly: keep above it, steering round
   // what is ahead, and brake below it only to stay off a car about to be hit (a hit car, pushed
   // along, would drag the bus down for far longer).
-  if (bombArmed_ && threat > kBombThreat) want = std::max(want, bombMinimumSpeed / 3.6f);
+  if (bombArmed_) want = std::max(want, (threat > kBombThreat ? bombMinimumSpeed : kBombLeast) / 3.6f);
   // Slotting in behind a car: brief, and worth a dip below even the bomb's speed.
   if (Time::time() < slowUntil_) want = std::min(want, slowTo_);
   desiredSpeed = want * 3.6f;

@@ -93,8 +93,9 @@ class TROVA_ZR_Autopilot : public engine::Component {
   void Drive(TROVA_GVM_CarControllerV3& car);
   void Count(TROVA_GVM_CarControllerV3& car, float dt);
   int NearestLane(float x) const;
-  // Where a car drifting sideways at `vx` from `x` ends up: the next lane centre that way.
-  float Destination(float x, float vx) const;
+  // Where a car at `x` changing lanes towards +x (`way` > 0) or -x (< 0) ends up: the next lane
+  // centre that way; `x` itself for 0.
+  float Destination(float x, float way) const;
   bool TwoWay() const;
   bool Bomb() const;
   float Cruise() const;  // km/h
