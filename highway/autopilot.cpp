@@ -15,37 +15,41 @@
 using namespace engine;
 
 namespace {
-constexpr float kOpenRoad = 8;          // s of clear lane that counts as open road
-constexpr float kHorizon = 6;           // s the lane planner looks ahead
-constexpr float kPlanStep = 0.1f;       // s between the planner's looks
+// Planning: how far ahead, how finely, and what counts as clear.
+constexpr float kHorizon = 6;           // s the planner looks ahead
+constexpr float kPlanStep = 0.1f;       // s between its looks
 constexpr float kSafe = 3;              // s a way must stay clear to be taken (or kept)
 constexpr float kSteerDelay = 0.3f;     // s before a change of course shows sideways
 constexpr float kLongMargin = 2;        // m kept clear ahead of and behind the vehicle's body
 constexpr float kSideMargin = 0.3f;     // m kept clear beside it
-constexpr float kSlotIn = 5;            // m/s slower to try when no way is safe at this speed
-constexpr float kSlotInTime = 1.5f;     // s that slowing down to slot in lasts
 constexpr float kOncomingMargin = 1.5f; // s sooner an oncoming car counts as reached
 constexpr float kEscape = 1.5f;         // s to get out of reach of a car already too close
-constexpr float kSettle = 0.8f;         // s a lane choice stands while all is well
-constexpr float kCommit = 0.5f;         // s it stands while the place it is in is getting unsafe
-constexpr float kCritical = 1.5f;       // s: this close to a conflict, a clearer way is taken at once
+constexpr float kOpenRoad = 8;          // s of clear lane that counts as open road
 constexpr float kBuffer = 3;            // m kept free in front and behind when judging a lane
-constexpr float kDrifting = 0.5f;       // m/s sideways: a car moving this fast, indicating or not, is changing lanes
-constexpr float kNearMissReach = 2;     // m: the run's side rays reach this far from the centre
-constexpr float kHitSpacing = 0.3f;     // s: contacts closer than this are one hit
-constexpr float kBombArmSpeed = 80;     // km/h
-constexpr float kBombThreat = 1.2f;
-constexpr float kBombLeast = 65;        // km/h an armed bomb bus brakes to at most: from lower it would not
-                                        // regain the bomb's speed in time     // s: closer than this to a car, an armed bomb bus may brake
-constexpr float kFirmBraking = 3.5f;    // m/s² planned when slowing for a car ahead
-constexpr float kCarHalfWidth = 0.95f;  // m, the widest traffic car's
-constexpr float kSqueezeGap = 0.4f;     // m each side, at least, to drive between two cars
-constexpr float kGapPenalty = 4.5f;
-constexpr float kBombGapPenalty = 2.5f;
+// Choosing: what a place is worth, and how long a choice stands.
+constexpr float kGapPenalty = 4.5f;     // s of open road a gap between lanes is worth less
+constexpr float kBombGapPenalty = 2.5f; // the same for a bomb bus, which may not wait
 constexpr float kEdgePenalty = 1;       // s of open road an outer lane is worth less
 constexpr float kClosePassBonus = 1.5f; // s of open road a chance of a near miss is worth
 constexpr float kClosePassShift = 1.4f; // m off its lane's middle the vehicle goes for one
-     // s of open road a gap between lanes is worth less than a lane
+constexpr float kSettle = 0.8f;         // s a lane choice stands while all is well
+constexpr float kCommit = 0.5f;         // s it stands while the place it is in is getting unsafe
+constexpr float kCritical = 1.5f;       // s: this close to a conflict, a clearer way is taken at once
+constexpr float kSlotIn = 5;            // m/s slower to try when no way is safe at this speed
+constexpr float kSlotInTime = 1.5f;     // s that slowing down to slot in lasts
+// Seeing: traffic's shapes and moves.
+constexpr float kDrifting = 0.5f;       // m/s sideways: a car drifting this fast is changing lanes
+constexpr float kCarHalfWidth = 0.95f;  // m, the widest traffic car's
+constexpr float kSqueezeGap = 0.4f;     // m each side, at least, to drive between two cars
+// Speed.
+constexpr float kFirmBraking = 3.5f;    // m/s² planned when slowing for a car ahead
+constexpr float kBombArmSpeed = 80;     // km/h
+constexpr float kBombThreat = 1.2f;     // s: closer than this to a car, an armed bomb bus may brake
+constexpr float kBombLeast = 65;        // km/h it brakes to at most: from lower it would not regain
+                                        // the bomb's speed before the bomb runs out
+// Counting.
+constexpr float kNearMissReach = 2;     // m: the run's side rays reach this far from the centre
+constexpr float kHitSpacing = 0.3f;     // s: contacts closer than this are one hit
 
 float Lane(const Handle<Transform>& t) { return t ? t->position().x : 0.0f; }
 }  // namespace
@@ -114,7 +118,10 @@ void TROVA_ZR_Autopilot::ReadLanes() {
     if (l && lines_ < kMaxLanes) lineX_[lines_++] = Lane(l);
   std::sort(lineX_, lineX_ + lines_);
   laneWidth_ = 3.75f;
-  for (int i = 1; i < lines_; ++i) laneWidth_ = i == 1 ? lineX_[1] - lineX_[0] : std::min(laneWidth_, lineX_[i] - lineX_[i - 1]);
+  for (int i = 1; i < lines_; ++i) {
+    const float w = lineX_[i] - lineX_[i - 1];
+    laneWidth_ = i == 1 ? w : std::min(laneWidth_, w);
+  }
   for (int i = 0; i < lines_; ++i) {
     // Two cars in their lanes either side leave room for the vehicle between them.
     if (i > 0 && lineX_[i] - lineX_[i - 1] >= 2 * kCarHalfWidth + 2 * halfWidth_ + 2 * kSqueezeGap) {

@@ -23,7 +23,7 @@ class TROVA_ZR_Autopilot : public engine::Component {
   // ---- how it drives ----
   engine::Handle<TROVA_GVM_CarControllerV3> vehicle;  // empty: the scene's player vehicle
   float targetSpeed = 115;       // km/h, cruising
-  float bombMinimumSpeed = 92;   // km/h it keeps to, blockers or not, once the bomb is armed
+  float bombMinimumSpeed = 92;   // km/h it keeps to once the bomb is armed, unless a hit is close
   float bombCruiseSpeed = 100;   // km/h cruising in bomb runs: less closing speed, more time to weave
   bool useNitrous = true;        // boost up to cruising speed on an open road (buses with nitrous)
   float nearMissChance = 0.5f;   // share of passes taken close enough to count as near misses
@@ -36,7 +36,7 @@ class TROVA_ZR_Autopilot : public engine::Component {
   float pavedHalfWidth = 0;
 
   // ---- what it is doing and has done (read by tests, reports and benchmarks) ----
-  int lane = -1;               // index of the lane it keeps to or is moving to, left to right
+  int lane = -1;               // index of the place it keeps to or is moving to, left to right
   float targetX = 0;           // m, the lateral position it steers for
   float desiredSpeed = 0;      // km/h it aims for this step
   bool closePass = false;      // shifted towards a car to pass it close
@@ -101,8 +101,9 @@ class TROVA_ZR_Autopilot : public engine::Component {
   float Cruise() const;  // km/h
 
   // Traffic lanes, left to right (x of each centre); and the places the autopilot keeps to: those
-  // lanes and, where two lanes lie far enough apart for the vehicle between two cars (the strip
-  // down the middle of the road), that gap, used only to get through.
+  // lanes, where two lanes lie far enough apart for the vehicle between two cars (the strip down
+  // the middle of the road) that gap, and in bomb runs the paved shoulders; gaps and shoulders are
+  // only for getting through.
   static constexpr int kMaxLanes = 8;
   static constexpr int kMaxPlaces = 2 * kMaxLanes + 2;  // lanes, the gaps between them, two shoulders
   float lineX_[kMaxLanes] = {};

@@ -26,10 +26,16 @@ TROVA_ZR_CarCamera* TROVA_ZR_CarCamera::Instance() {
   return _instance;
 }
 
+const MethodTable* TROVA_ZR_CarCamera::methods() const {
+  static const MethodTable t = MethodTable().Message("ChangeCamera", &TROVA_ZR_CarCamera::ChangeCamera);
+  return &t;
+}
+
 void TROVA_ZR_CarCamera::Awake() { _instance = this; }
 
 void TROVA_ZR_CarCamera::OnEnable() {
-  spawnedSub_ = TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerSpawned(p); });
+  spawnedSub_ =
+      TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerSpawned(p); });
   diedSub_ = TROVA_ZR_PlayerHandler::OnPlayerDied.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerCrashed(p); });
 }
 
@@ -98,7 +104,8 @@ void TROVA_ZR_CarCamera::LateUpdate() {
     if (TROVA_GVM_CarControllerV3* v = TROVA_GVM_CarControllerV3::Instance()) Follow(*v->gameObject());
     return;
   }
-  if (RigidBody* body = playerCar->gameObject()->GetComponent<RigidBody>(); body != playerRigid.get()) playerRigid = body;
+  if (RigidBody* body = playerCar->gameObject()->GetComponent<RigidBody>(); body != playerRigid.get())
+    playerRigid = body;
   if (!cam) cam = GetComponent<Camera>();
   Transform* t = transform();
   const float dt = Time::deltaTime();
@@ -182,7 +189,8 @@ void TROVA_ZR_CarCamera::FPS() {
   Place(targetPosition, targetPosition, targetPosition, speed / 3 * Ramp(), fpsFOV);
 }
 
-Vector3 TROVA_ZR_CarCamera::SmoothApproach(Vector3 pastPosition, Vector3 pastTarget, Vector3 target, float delta) const {
+Vector3 TROVA_ZR_CarCamera::SmoothApproach(Vector3 pastPosition, Vector3 pastTarget, Vector3 target,
+                                           float delta) const {
   const Vector3 here = transform()->position();
   if (Time::timeScale() == 0 || !std::isfinite(delta) || delta == 0) return here;
   if (Unset(pastPosition) || Unset(pastTarget) || Unset(target)) return here;

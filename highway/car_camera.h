@@ -61,6 +61,8 @@ class TROVA_ZR_CarCamera : public engine::Component {
   engine::Vector3 SmoothApproach(engine::Vector3 pastPosition, engine::Vector3 pastTargetPosition,
                                  engine::Vector3 targetPosition, float delta) const;
 
+  // "ChangeCamera" by name: the pause menu's camera button sends it to the main camera.
+  const engine::MethodTable* methods() const override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -47,7 +47,8 @@ class HoldSpeed final : public Component {
 // `cars` copies spread as evenly as they go over the scene's traffic templates.
 void SizePool(TROVA_ZR_TrafficPooling& pool, int cars) {
   const int kinds = static_cast<int>(pool.trafficCars.size());
-  for (int i = 0; i < kinds; ++i) pool.trafficCars[static_cast<size_t>(i)].frequence = cars / kinds + (i < cars % kinds ? 1 : 0);
+  for (int i = 0; i < kinds; ++i)
+    pool.trafficCars[static_cast<size_t>(i)].frequence = cars / kinds + (i < cars % kinds ? 1 : 0);
 }
 
 void BM_HighwayRun(benchmark::State& state) {

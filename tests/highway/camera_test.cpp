@@ -303,7 +303,7 @@ TEST_F(ChaseCamera, AfterTheRunTheCameraDriftsOnAtItsLastPaceWhileTimeRunsAtFull
   EXPECT_EQ(Cam().z, z);
 }
 
-TEST_F(ChaseCamera, TheChangeViewKeyAndButtonCycleFirstThirdHigh) {
+TEST_F(ChaseCamera, TheChangeViewKeyAndButtonsCycleFirstThirdHigh) {
   Build({}, 60);
   PastIntro(0.2);
   const KeyCode key = TROVA_GVM_Settings::Instance()->changeCameraKB;
@@ -319,6 +319,9 @@ TEST_F(ChaseCamera, TheChangeViewKeyAndButtonCycleFirstThirdHigh) {
   EXPECT_EQ(chase->cameraSwitchCount, 2);
   h.Frame();
   EXPECT_EQ(chase->cameraMode, View::Top);
+  // The pause menu's camera button asks the main camera by name.
+  chase->gameObject()->SendMessage("ChangeCamera");
+  EXPECT_EQ(chase->cameraSwitchCount, 0);
 }
 
 TEST_F(ChaseCamera, TheSpeedometerShowsInTheOutsideViewsUnlessPaused) {
@@ -329,7 +332,8 @@ TEST_F(ChaseCamera, TheSpeedometerShowsInTheOutsideViewsUnlessPaused) {
   struct Case {
     int view;
     bool paused, shown;
-  } cases[] = {{0, false, false}, {1, false, true}, {2, false, true}, {2, true, false}, {1, true, false}, {0, true, false}};
+  } cases[] = {{0, false, false}, {1, false, true}, {2, false, true},
+               {2, true, false},  {1, true, false},  {0, true, false}};
   for (const Case& c : cases) {
     chase->cameraSwitchCount = c.view;
     run->paused = c.paused;
