@@ -8,5 +8,6 @@ bin=build/release/app/lanerunner
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$bin" "$@"
 fi
-echo "play: no display found; running a headless demo (pass DISPLAY to get a window)"
-exec "$bin" --headless --autopilot --seconds 60 --report - "$@"
+echo "play: no display found; running a headless demo (pass DISPLAY to get a window):"
+echo "play: the autopilot drives a time-attack run on the day highway until its clock runs out"
+exec "$bin" --headless --scene 2 --pref SelectedModeIndex=2 --autopilot --seconds 110 --report - "$@"
