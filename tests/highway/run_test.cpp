@@ -103,21 +103,21 @@ TEST_F(HighwayRun, TimeAttackEndsAtItsClockAndPaysExactlyWhatTheResultsShow) {
   EXPECT_STREQ(p->endReason(), "clock");
   EXPECT_EQ(RunReport::Build()["endReason"], "clock");
   h.Seconds(2);  // both the run controller and the results wait 1 s of real time
-  // 2.5 km x 20, 12 x 1, 30.5 s x 2, 7.2 s x 3, and the 2 km bonus of 40.
-  EXPECT_EQ(ReportText("totalDistanceMoney"), "50");
-  EXPECT_EQ(ReportText("totalNearMissMoney"), "12");
-  EXPECT_EQ(ReportText("totalOverspeedMoney"), "61");
-  EXPECT_EQ(ReportText("totalOppositeDirectionMoney"), "21");
+  // The shipped multipliers: 2.5 km x 40, 12 x 2, 30.5 s x 4, 7.2 s x 6, and the 2 km bonus of 40.
+  EXPECT_EQ(ReportText("totalDistanceMoney"), "100");
+  EXPECT_EQ(ReportText("totalNearMissMoney"), "24");
+  EXPECT_EQ(ReportText("totalOverspeedMoney"), "122");
+  EXPECT_EQ(ReportText("totalOppositeDirectionMoney"), "43");
   EXPECT_EQ(ReportText("distanceScore"), "40");
-  EXPECT_EQ(ReportText("totalMoney"), "184");
-  EXPECT_EQ(Coins() - 1000, 184);
+  EXPECT_EQ(ReportText("totalMoney"), "329");
+  EXPECT_EQ(Coins() - 1000, 329);
   const nlohmann::json r = RunReport::Build();
-  EXPECT_EQ(r["coinsAfter"].get<int>() - r["coinsBefore"].get<int>(), 184);
+  EXPECT_EQ(r["coinsAfter"].get<int>() - r["coinsBefore"].get<int>(), 329);
   EXPECT_EQ(died, 1);
   // The clock does not end it twice, and nothing pays twice however long the results stay up.
   h.Seconds(3);
   EXPECT_EQ(died, 1);
-  EXPECT_EQ(Coins() - 1000, 184);
+  EXPECT_EQ(Coins() - 1000, 329);
 }
 
 TEST_F(HighwayRun, TheBestScoreOfAModeIsTheHighestRun) {
