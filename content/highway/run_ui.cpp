@@ -164,7 +164,9 @@ void BuildPauseMenu(TROVA_ZR_GamePlayHandler& run) {
   (void)run;
 }
 
-// One results row: caption, figure and (when it pays) coins, sliding in after `after`.
+// One results row: caption, figure and (when it pays) coins, sliding in after `after`. A row's
+// slide starts the first count below it and waits for that one alone, so a row counts one number:
+// its coins, or its figure when it pays none.
 struct Row {
   ui::Text* figure;
   ui::Text* coins;
@@ -203,9 +205,11 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
   ui::Canvas* canvas = ui::CreateCanvas("GameOverCanvas", {1280, 720}, 0.5f, 10);
   run.gameoverCanvas = canvas->gameObject();
   auto* results = canvas->gameObject()->AddComponent<TROVA_ZR_GameOverPanel>();
-  ui::Image* body = Panel("Results", canvas->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, {680, 640}),
-                          Color(0.04f, 0.06f, 0.09f, 0.88f));
-  results->content = body->gameObject();
+  // The screen dims behind the results and the driving controls under them stop taking touches.
+  ui::Image* shade = ui::CreateImage("ResultsShade", canvas->transform(), Placement::Stretch(), Color(0, 0, 0, 0.6f));
+  ui::Image* body = Panel("Results", shade->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, {680, 640}),
+                          Color(0.04f, 0.06f, 0.09f, 0.92f));
+  results->content = shade->gameObject();
   Transform* b = body->transform();
   Label("ResultsTitle", b, Placement::Anchored({0.5f, 1}, {0, -16}, {640, 56}), "RUN OVER", 46, kOrange,
         TextAnchor::MiddleCenter, true);
@@ -215,7 +219,7 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
   Row dist = ResultRow(b, "DistanceRow", "Distance (km)", -136, "totalDistance", "totalDistanceMoney", false, score.slide, From::Right);
   results->totalDistance = dist.figure;
   results->totalDistanceMoney = dist.coins;
-  Row near = ResultRow(b, "NearMissRow", "Near misses", -188, "totalNearMiss", "totalNearMissMoney", true, dist.slide, From::Left);
+  Row near = ResultRow(b, "NearMissRow", "Near misses", -188, "totalNearMiss", "totalNearMissMoney", false, dist.slide, From::Left);
   results->totalNearMiss = near.figure;
   results->totalNearMissMoney = near.coins;
   Row over = ResultRow(b, "OverspeedRow", "High speed (s)", -240, "totalOverspeed", "totalOverspeedMoney", false, near.slide, From::Right);
@@ -243,7 +247,7 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
   ui::Button* menu = ActionButton("MainMenuButton", b, Placement::Anchored({0.5f, 0}, {150, 36}, {260, 70}), "MAIN MENU",
                                   Color(0.18f, 0.22f, 0.3f, 0.95f));
   menu->onClick.AddMessage(&run, "MainMenuGame");
-  body->gameObject()->SetActive(false);
+  shade->gameObject()->SetActive(false);
 
   run.levelEnd = Sound(*canvas->gameObject(), "LevelEndSound", "Checkpoint", 0.9f);
 }
