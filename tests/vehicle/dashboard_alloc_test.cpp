@@ -3,10 +3,7 @@
 // and sliding panels, and the draw lists. (Counts every operator new of this program while on.)
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 
 #include "content/ui/dashboard.h"
 #include "engine/render/screen.h"
@@ -15,33 +12,13 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_draw.h"
 #include "highway/player_handler.h"
+#include "tests/support/allocation_count.h"
 #include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/ui/dashboard_display.h"
 #include "vehicle/ui/mobile_buttons.h"
 #include "vehicle/ui/steering_wheel_controller.h"
 #include "vehicle/ui/ui_controller.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The sanitizers bring their own allocator; there the count is not taken.
-#if defined(__SANITIZE_ADDRESS__)
-#define LR_COUNT_ALLOCATIONS 0
-#else
-#define LR_COUNT_ALLOCATIONS 1
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 using namespace engine;
 
@@ -50,7 +27,7 @@ class DashboardAllocations : public vtest::VehicleTest {};
 }  // namespace
 
 TEST_F(DashboardAllocations, TheSettledDashboardDoesNotAllocate) {
-  if (!LR_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+  if (!lrtest::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
   vtest::UseControlScheme(TROVA_GVM_Settings::ControllerType::Mobile)->mobileController =
       TROVA_GVM_Settings::MobileController::SteeringWheel;
   Screen::SetSize(1280, 720);
@@ -92,11 +69,9 @@ TEST_F(DashboardAllocations, TheSettledDashboardDoesNotAllocate) {
   };
   for (int i = 1; i < 60; ++i) frame(i);
 
-  g_allocations = 0;
-  g_counting = true;
+  lrtest::StartCountingAllocations();
   for (int i = 60; i < 100; ++i) frame(i);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(lrtest::StopCountingAllocations(), 0);
   EXPECT_TRUE(wheel.isSteeringWheelPressed());
   EXPECT_GT(bus->speed, 1.0f);
   EXPECT_NE(dash.display->score->text, "0");

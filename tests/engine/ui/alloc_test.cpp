@@ -1,41 +1,18 @@
 // A busy interface costs no heap allocation per frame once it has settled: laying out, hit
 // testing, sending pointer events to held controls and building the draw lists all reuse their
 // storage. (Counts every operator new of this program while a window is open.)
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/ui/ui_draw.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/allocation_count.h"
 
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// The sanitizers bring their own allocator; there the count is not taken.
-#if defined(__SANITIZE_ADDRESS__)
-#define LR_COUNT_ALLOCATIONS 0
-#else
-#define LR_COUNT_ALLOCATIONS 1
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
 
 using namespace engine;
 using namespace engine::ui;
 using uitest::UiTest;
 
 TEST_F(UiTest, SettledFramesDoNotAllocate) {
-  if (!LR_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizers";
+  if (!lrtest::AllocationsCounted()) GTEST_SKIP() << "allocations are not counted under the sanitizers";
   // A dashboard's worth: a steering area held by one finger and dragged, a pedal held by another,
   // labels, gauges with fills, a slider, a toggle, rounded buttons, a group fading a panel.
   Image* wheel = CreateImage("Wheel", root(), Placement::Anchored({0, 0}, {40, 40}, {300, 300}), Color{1, 1, 1, 0.6f});
@@ -72,8 +49,7 @@ TEST_F(UiTest, SettledFramesDoNotAllocate) {
 
   // Twenty more frames, counted: the engine's frame with the interface's input phase, and the
   // draw lists, while a finger drags, a gauge fills and a slider moves.
-  g_allocations = 0;
-  g_counting = true;
+  lrtest::StartCountingAllocations();
   for (int i = 0; i < 20; ++i) {
     in().TouchMove(0, Centre(wheel) + Vector2{static_cast<float>(i % 7) * 4, 0});
     h.Frame();
@@ -81,8 +57,7 @@ TEST_F(UiTest, SettledFramesDoNotAllocate) {
     gear->SetValueWithoutNotify(static_cast<float>(i % 3));
     drawer.Build(events());
   }
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(lrtest::StopCountingAllocations(), 0);
   EXPECT_GT(drawer.drawData().TotalVtxCount, 100);
   EXPECT_EQ(taps, 0);  // the pedal is still held
 }
