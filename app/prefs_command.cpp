@@ -11,7 +11,7 @@
 #include "engine/prefs/pref_assignment.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/utf8.h"
-#include "player_data/prefs_inspect.h"
+#include "player_data/prefs_describe.h"
 
 namespace app {
 

@@ -20,8 +20,8 @@ float RoundQ(float q) {
 }
 }  // namespace
 
-void CollectFilters(const Component& onObject, FilterSpec& out) {
-  out = FilterSpec{};
+void CollectFilters(const Component& onObject, FilterSettings& out) {
+  out = FilterSettings{};
   const GameObject* go = onObject.gameObject();
   if (!go) return;
   if (const auto* lp = go->GetComponent<AudioLowPassFilter>(); lp && lp->enabled()) {

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-struct FilterSpec;
+struct FilterSettings;
 
 class AudioLowPassFilter : public Component {
  public:
@@ -27,6 +27,6 @@ class AudioHighPassFilter : public Component {
 };
 
 // The filters on an object as the mixer bakes them (cut-off rounded, disabled ones left out).
-void CollectFilters(const Component& onObject, FilterSpec& out);
+void CollectFilters(const Component& onObject, FilterSettings& out);
 
 }  // namespace engine

@@ -35,7 +35,7 @@ struct Emitter {
   float minDistance = 1;
   float maxDistance = 500;
   float dopplerLevel = 1;
-  FilterSpec filter;
+  FilterSettings filter;
   int priority = 128;
   bool mute = false;
   bool ignoreListenerPause = false;

@@ -17,7 +17,7 @@ namespace engine {
 enum class AudioOutputKind { Headless, Device, Loopback };
 
 // Filters baked into the samples a voice plays (see audio_filters.h). Zero cut-off: none.
-struct FilterSpec {
+struct FilterSettings {
   float lowPassHz = 0;
   float lowPassQ = 1;
   float highPassHz = 0;
@@ -25,14 +25,14 @@ struct FilterSpec {
   bool periodic = false;  // the voice loops: filter the clip as one period of a loop
 
   bool any() const { return lowPassHz > 0 || highPassHz > 0; }
-  friend bool operator==(const FilterSpec&, const FilterSpec&) = default;
+  friend bool operator==(const FilterSettings&, const FilterSettings&) = default;
 };
 
 // One voice's sound from this frame to the next.
 struct VoiceMix {
   uint32_t serial = 0;   // changes at every (re)start or seek; `position` applies then
   double position = 0;   // seconds into the clip
-  FilterSpec filter;
+  FilterSettings filter;
   float gain = 1;        // linear amplitude, everything included
   float pitch = 1;       // playback rate, Doppler included; only meaningful while running
   Vector3 direction;     // listener frame (x right, y up, z forward); zero: centred

@@ -23,7 +23,7 @@ constexpr size_t kFilteredKept = 48;    // unused filtered buffers kept for reus
 struct BufferEntry {
   std::weak_ptr<const AudioClip> clip;
   const AudioClip* raw = nullptr;
-  FilterSpec filter;
+  FilterSettings filter;
   ALuint buffer = 0;
   int users = 0;
   uint64_t lastUse = 0;
@@ -34,7 +34,7 @@ struct AlVoice {
   ALuint source = 0;
   int buffer = -1;  // index into the buffer cache
   const AudioClip* clip = nullptr;
-  FilterSpec filter;
+  FilterSettings filter;
   uint32_t serial = 0;
   bool bound = false;   // started since the source was taken
   bool paused = false;  // held by us; resume with play
@@ -44,7 +44,7 @@ struct AlVoice {
   int direct = -1;
 };
 
-FilterSpec Canonical(FilterSpec f) { return f.any() ? f : FilterSpec{}; }
+FilterSettings Canonical(FilterSettings f) { return f.any() ? f : FilterSettings{}; }
 
 }  // namespace
 
@@ -129,10 +129,10 @@ struct OpenALOutput::Impl {
   }
 
   // The OpenAL buffer for a clip with a filter, made on first use.
-  int Buffer(const ClipRef& clip, const FilterSpec& spec) {
+  int Buffer(const ClipRef& clip, const FilterSettings& filters) {
     for (size_t i = 0; i < buffers.size(); ++i) {
       BufferEntry& b = buffers[i];
-      if (b.raw == clip.get() && b.filter == spec && !b.clip.expired()) {
+      if (b.raw == clip.get() && b.filter == filters && !b.clip.expired()) {
         b.lastUse = ++useClock;
         return static_cast<int>(i);
       }
@@ -140,12 +140,12 @@ struct OpenALOutput::Impl {
     Purge();
     const AudioClip& c = *clip;
     const std::vector<float>* data = &c.pcm();
-    if (spec.any()) {
+    if (filters.any()) {
       scratch = c.pcm();
-      if (spec.highPassHz > 0)
-        FilterInPlace(scratch, c.channels(), Biquad::HighPass(spec.highPassHz, spec.highPassQ, c.frequency()), spec.periodic);
-      if (spec.lowPassHz > 0)
-        FilterInPlace(scratch, c.channels(), Biquad::LowPass(spec.lowPassHz, spec.lowPassQ, c.frequency()), spec.periodic);
+      if (filters.highPassHz > 0)
+        FilterInPlace(scratch, c.channels(), Biquad::HighPass(filters.highPassHz, filters.highPassQ, c.frequency()), filters.periodic);
+      if (filters.lowPassHz > 0)
+        FilterInPlace(scratch, c.channels(), Biquad::LowPass(filters.lowPassHz, filters.lowPassQ, c.frequency()), filters.periodic);
       data = &scratch;
     }
     alGetError();
@@ -165,7 +165,7 @@ struct OpenALOutput::Impl {
       alDeleteBuffers(1, &buf);
       return -1;
     }
-    buffers.push_back({clip, clip.get(), spec, buf, 0, ++useClock});
+    buffers.push_back({clip, clip.get(), filters, buf, 0, ++useClock});
     return static_cast<int>(buffers.size()) - 1;
   }
 
@@ -235,10 +235,10 @@ std::unique_ptr<OpenALOutput> OpenALOutput::OpenDevice(const char* deviceName, s
   ALCint freq = 44100, mono = kMaxVoices;
   alcGetIntegerv(impl->device, ALC_FREQUENCY, 1, &freq);
   alcGetIntegerv(impl->device, ALC_MONO_SOURCES, 1, &mono);
-  const char* spec = alcGetString(impl->device, ALC_ALL_DEVICES_SPECIFIER);
-  if (!spec) spec = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
+  const char* name = alcGetString(impl->device, ALC_ALL_DEVICES_SPECIFIER);
+  if (!name) name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
   const bool efx = alcIsExtensionPresent(impl->device, "ALC_EXT_EFX") == ALC_TRUE;
-  std::unique_ptr<OpenALOutput> out(new OpenALOutput(std::move(impl), false, freq, spec ? spec : "OpenAL"));
+  std::unique_ptr<OpenALOutput> out(new OpenALOutput(std::move(impl), false, freq, name ? name : "OpenAL"));
   out->efx_ = efx;
   out->capacity_ = std::clamp(static_cast<int>(mono) - 8, 8, kMaxVoices);
   return out;
@@ -318,14 +318,14 @@ void OpenALOutput::Sync(int voice, const ClipRef& clip, const VoiceMix& mix) {
   AlVoice& v = im.voices[voice];
   if (!v.source && !(v.source = im.TakeSource())) return;  // out of voices: the mixer keeps time
 
-  const FilterSpec spec = Canonical(mix.filter);
-  if (!v.bound || v.serial != mix.serial || v.clip != clip.get() || !(v.filter == spec)) {
+  const FilterSettings filters = Canonical(mix.filter);
+  if (!v.bound || v.serial != mix.serial || v.clip != clip.get() || !(v.filter == filters)) {
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);
     im.Unuse(v);
-    const int b = im.Buffer(clip, spec);
+    const int b = im.Buffer(clip, filters);
     v.clip = clip.get();
-    v.filter = spec;
+    v.filter = filters;
     v.serial = mix.serial;
     v.bound = true;
     if (b < 0) return;

@@ -85,10 +85,10 @@ std::string Custom(double value, std::string_view pattern) {
   return out;
 }
 
-int ParsePrecision(std::string_view spec, int fallback) {
-  if (spec.size() <= 1) return fallback;
+int ParsePrecision(std::string_view format, int fallback) {
+  if (format.size() <= 1) return fallback;
   int p = 0;
-  for (char c : spec.substr(1)) {
+  for (char c : format.substr(1)) {
     if (c < '0' || c > '9') return -1;
     p = p * 10 + (c - '0');
     if (p > 20) return -1;

@@ -9,7 +9,7 @@
 #include "tests/vehicle/vehicle_fixture.h"
 
 using namespace engine;
-using vtest::BusSpec;
+using vtest::BusSetup;
 using vtest::MakeBus;
 using vtest::MakeGround;
 
@@ -18,7 +18,7 @@ class Aids : public vtest::VehicleTest {
  protected:
   TROVA_GVM_CarControllerV3* Bus() {
     MakeGround();
-    BusSpec s;
+    BusSetup s;
     s.minimumSpeed = 1;
     auto* bus = MakeBus(s);
     h.Frames(30);
@@ -234,7 +234,7 @@ TEST_F(Aids, HighwayResetAndBrakingHelper) {
   MakeGround();
   auto* road = GameObject::Create("Road")->AddComponent<TestRoad>();
   auto* run = GameObject::Create("Run")->AddComponent<TestRun>();
-  BusSpec s;
+  BusSetup s;
   auto* bus = MakeBus(s);
   h.Frames(30);
   ASSERT_EQ(bus->roadPooling.get(), road);

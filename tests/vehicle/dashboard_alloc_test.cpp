@@ -36,9 +36,9 @@ TEST_F(DashboardAllocations, TheSettledDashboardDoesNotAllocate) {
   h.Load([&](Scene& s) {
     vtest::MakeGround();
     // One gear: a gear change starts a routine and a one-shot sound object, by design.
-    vtest::BusSpec spec;
-    spec.totalGears = 1;
-    bus = vtest::MakeBus(spec);
+    vtest::BusSetup setup;
+    setup.totalGears = 1;
+    bus = vtest::MakeBus(setup);
     bus->useNOS = bus->useTurbo = bus->useEngineHeat = bus->useFuelConsumption = true;
     dash = content::BuildDashboard(s);
   });

@@ -8,7 +8,7 @@
 #include "tests/vehicle/vehicle_fixture.h"
 
 using namespace engine;
-using vtest::BusSpec;
+using vtest::BusSetup;
 using vtest::MakeBus;
 using vtest::MakeGround;
 
@@ -17,7 +17,7 @@ class Drivetrain : public vtest::VehicleTest {};
 
 TEST_F(Drivetrain, GearTablesFromTopSpeed) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.maxspeed = 220;
   auto* bus = MakeBus(s);
   ASSERT_TRUE(bus);
@@ -43,7 +43,7 @@ TEST_F(Drivetrain, GearTablesFromTopSpeed) {
 
 TEST_F(Drivetrain, FullThrottleClimbsEveryGearInOrder) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.minimumSpeed = 1;  // no highway creep: the throttle alone drives
   auto* bus = MakeBus(s);
   h.Frames(50);  // settle on the springs
@@ -92,7 +92,7 @@ TEST_F(Drivetrain, FullThrottleClimbsEveryGearInOrder) {
 
 TEST_F(Drivetrain, UpshiftsAtTheFirstStepPastNinetyPercent) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.minimumSpeed = 1;
   auto* bus = MakeBus(s);
   h.Frames(50);
@@ -117,7 +117,7 @@ TEST_F(Drivetrain, UpshiftsAtTheFirstStepPastNinetyPercent) {
 
 TEST_F(Drivetrain, BrakingFromSpeedDownshiftsInOrder) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.minimumSpeed = 1;
   auto* bus = MakeBus(s);
   h.Frames(50);
@@ -137,7 +137,7 @@ TEST_F(Drivetrain, BrakingFromSpeedDownshiftsInOrder) {
 
 TEST_F(Drivetrain, MinimumSpeedRules) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.minimumSpeed = 20;
   auto* bus = MakeBus(s);
   h.Frames(50);
@@ -159,7 +159,7 @@ TEST_F(Drivetrain, MinimumSpeedRules) {
 
 TEST_F(Drivetrain, ReverseEngagesAfterTheShiftDelayAndLeavesWhenReleased) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.minimumSpeed = 0.5f;
   auto* bus = MakeBus(s);
   h.Frames(60);
@@ -181,7 +181,7 @@ TEST_F(Drivetrain, ReverseEngagesAfterTheShiftDelayAndLeavesWhenReleased) {
 
 TEST_F(Drivetrain, ChangingTopSpeedRebuildsTheTablesAndDropsToFirst) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.minimumSpeed = 1;
   auto* bus = MakeBus(s);
   h.Frames(50);
@@ -196,7 +196,7 @@ TEST_F(Drivetrain, ChangingTopSpeedRebuildsTheTablesAndDropsToFirst) {
 
 TEST_F(Drivetrain, GearCountFaultsAreMended) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   s.totalGears = 0;
   LogCapture cap;
   auto* bus = MakeBus(s);
@@ -217,7 +217,7 @@ TEST_F(Drivetrain, GearCountFaultsAreMended) {
 
 TEST_F(Drivetrain, RevLimiterOpensTheClutchAndIgnoresTheBrake) {
   MakeGround();
-  BusSpec s;
+  BusSetup s;
   auto* bus = MakeBus(s);
   h.Frames(20);
   bus->useRevLimiter = true;

@@ -24,7 +24,7 @@ GameObject* MakeStrip(const char* surface, Vector3 center, Vector3 size) {
   return g;
 }
 
-TROVA_GVM_CarControllerV3* MakeBus(const BusSpec& s, Vector3 position, Quaternion rotation) {
+TROVA_GVM_CarControllerV3* MakeBus(const BusSetup& s, Vector3 position, Quaternion rotation) {
   Template t{"TestBus", true, [s](GameObject& root) {
                auto* body = root.AddComponent<RigidBody>();
                body->mass = s.mass;

@@ -18,7 +18,7 @@
 
 namespace vtest {
 
-struct BusSpec {
+struct BusSetup {
   float mass = 12000;        // kg
   float length = 11.0f, width = 2.5f, height = 2.8f;
   float wheelbase = 6.0f, track = 2.1f, radius = 0.5f;
@@ -33,7 +33,7 @@ struct BusSpec {
 engine::GameObject* MakeGround(float halfSize = 20000, const char* surface = "Asphalt", engine::Vector3 at = {});
 // A strip of another surface lying on the ground (its top 1 cm above it).
 engine::GameObject* MakeStrip(const char* surface, engine::Vector3 center, engine::Vector3 size);
-TROVA_GVM_CarControllerV3* MakeBus(const BusSpec& spec, engine::Vector3 position = {0, 1.2f, 0},
+TROVA_GVM_CarControllerV3* MakeBus(const BusSetup& setup, engine::Vector3 position = {0, 1.2f, 0},
                                    engine::Quaternion rotation = engine::Quaternion::identity());
 
 // The drivetrain, aids and sound tests drive through the keyboard scheme (axes and keys read by

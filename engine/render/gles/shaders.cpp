@@ -226,19 +226,19 @@ void main() {
   shade = Shadow();
 #endif
   vec3 diffuse = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5) + vVertexLight;
-  vec3 spec = vec3(0.0);
+  vec3 highlight = vec3(0.0);
   vec3 Ls = -uSunDir;
   float ns = max(dot(N, Ls), 0.0);
   diffuse += uSunColor * ns * shade;
-  spec += uSunColor * pow(max(dot(N, normalize(Ls + V)), 0.0), uSpecular.x) * step(0.0, ns) * ns * shade;
+  highlight += uSunColor * pow(max(dot(N, normalize(Ls + V)), 0.0), uSpecular.x) * step(0.0, ns) * ns * shade;
   for (int i = 0; i < uLightCount; ++i) {
     vec3 L;
     float a = LightAt(uLightPos[i], uLightDir[i], uLightParams[i], vWorld, L);
     float nl = max(dot(N, L), 0.0);
     diffuse += uLightColor[i].rgb * a * nl;
-    spec += uLightColor[i].rgb * a * nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.x);
+    highlight += uLightColor[i].rgb * a * nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.x);
   }
-  rgb = base.rgb * diffuse + spec * uSpecular.y;
+  rgb = base.rgb * diffuse + highlight * uSpecular.y;
 #else
   rgb = base.rgb;
 #endif

@@ -168,8 +168,8 @@ TEST(LoopbackMix, PitchScalesTheFrequencyHeard) {
   for (const float pitch : {0.5f, 1.0f, 1.5f, 2.0f}) {
     s->pitch = pitch;
     rig.Render(0.1);
-    const auto spec = lraudio::PowerSpectrum(Channel(rig.Render(0.8), -1), 16384);
-    EXPECT_NEAR(lraudio::PeakFrequency(spec, kRate, 100, 2000), 440.0 * pitch, 1.0) << "pitch " << pitch;
+    const auto power = lraudio::PowerSpectrum(Channel(rig.Render(0.8), -1), 16384);
+    EXPECT_NEAR(lraudio::PeakFrequency(power, kRate, 100, 2000), 440.0 * pitch, 1.0) << "pitch " << pitch;
   }
 }
 

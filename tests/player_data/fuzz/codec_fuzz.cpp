@@ -9,7 +9,7 @@
 #include "engine/prefs/pref_value.h"
 #include "player_data/base64.h"
 #include "player_data/prefs_codec.h"
-#include "player_data/prefs_inspect.h"
+#include "player_data/prefs_describe.h"
 
 using namespace player_data;
 

@@ -1,7 +1,7 @@
 // What `lanerunner prefs decode` shows for each kind of stored value.
 #include <gtest/gtest.h>
 
-#include "player_data/prefs_inspect.h"
+#include "player_data/prefs_describe.h"
 
 using engine::PrefValue;
 

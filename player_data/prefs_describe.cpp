@@ -1,4 +1,4 @@
-#include "player_data/prefs_inspect.h"
+#include "player_data/prefs_describe.h"
 
 #include <bit>
 #include <cmath>
