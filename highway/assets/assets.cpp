@@ -2,24 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/log.h"
+#include "engine/core/asset_fields.h"
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/assets/player_cars.h"
 
-namespace {
-template <class T>
-void Read(const nlohmann::json& j, const char* key, T& out) {
-  if (auto it = j.find(key); it != j.end() && !it->is_null()) out = it->get<T>();
-}
-std::shared_ptr<const engine::Template> ReadTemplate(const nlohmann::json& j, const char* key) {
-  std::string name;
-  Read(j, key, name);
-  if (name.empty()) return nullptr;
-  auto t = engine::Resources::FindTemplate(name);
-  if (!t) engine::Debug::LogWarning("Template '" + name + "' named in a highway asset is not registered");
-  return t;
-}
-}  // namespace
+using namespace engine::asset_fields;
 
 std::shared_ptr<TROVA_ZR_PlayerCars> TROVA_ZR_PlayerCars::Instance() {
   return engine::Resources::Load<TROVA_ZR_PlayerCars>(kResourcePath);
