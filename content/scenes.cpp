@@ -8,6 +8,7 @@
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
+#include "content/vehicles/wheel_effects.h"
 #include "engine/core/engine.h"
 
 namespace content {
@@ -22,6 +23,7 @@ void RegisterScenes() {
   RegisterSounds();
   RegisterLayers();
   RegisterSurfaces();
+  RegisterWheelEffects();
   RegisterBusTemplates();
   RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);

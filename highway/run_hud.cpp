@@ -20,12 +20,23 @@ void RunHud::Update() {
   if ((Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) && !p->gameOver) {
     h->PausedMenu();
   }
-  if (scoreText) scoreText->text = ToString(std::floor(p->score), "N0");
-  if (distanceText) distanceText->text = ToString(p->distance, "F2") + " km";
+  // Texts are rewritten only when what they show changes (a whole point, ten metres, a second).
+  const long score = static_cast<long>(std::floor(p->score));
+  if (scoreText && score != shownScore_) {
+    shownScore_ = score;
+    scoreText->text = ToString(static_cast<double>(score), "N0");
+  }
+  const long tenMetres = std::lround(p->distance * 100);
+  if (distanceText && tenMetres != shownDistance_) {
+    shownDistance_ = tenMetres;
+    distanceText->text = ToString(static_cast<double>(tenMetres) / 100, "F2") + " km";
+  }
   const bool clock = h->mode == Mode::TimeAttack;
   if (clockPanel && clockPanel->activeSelf() != clock) clockPanel->SetActive(clock);
-  if (clock && clockText) {
-    clockText->text = ToString(std::ceil(p->timeLeft), "F0");
+  const long seconds = static_cast<long>(std::ceil(p->timeLeft));
+  if (clock && clockText && seconds != shownSeconds_) {
+    shownSeconds_ = seconds;
+    clockText->text = ToString(static_cast<double>(seconds), "F0");
     // The last ten seconds turn red.
     clockText->color = p->timeLeft <= 10 ? Color::FromBytes(255, 80, 60) : Color::white();
   }

@@ -13,4 +13,7 @@ class RunHud : public engine::Component {
   engine::Handle<engine::ui::Image> bombFill;  // a horizontal fill: the bomb's health, 0 .. 1
 
   void Update() override;
+
+ private:
+  long shownScore_ = -1, shownDistance_ = -1, shownSeconds_ = -1;
 };

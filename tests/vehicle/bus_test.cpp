@@ -7,6 +7,7 @@
 #include "content/art/art.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
+#include "engine/render/particles.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
 using namespace engine;
@@ -184,4 +185,36 @@ TEST_F(Buses, TheLaterOfTwoRecordsForOneSurfaceWins) {
   w->Frictions();
   EXPECT_FLOAT_EQ(w->wheelCollider()->forwardFriction.stiffness, 0.42f);
   ground->frictions.pop_back();
+}
+
+TEST_F(Buses, ASlideThrowsUpWhatTheGroundIsMadeOf) {
+  const std::pair<float, const char*> grounds[] = {{0, "TyreSmoke"}, {(content::kSandX0 + content::kSandX1) / 2, "SandDust"}};
+  for (const auto& [x, dust] : grounds) {
+    TROVA_GVM_CarControllerV3* bus = Ground(0);
+    bus->rigid()->SetPosition({x, 0.05f, 0});
+    bus->transform()->SetPosition({x, 0.05f, 0});
+    h.Frames(10);
+    Throttle(1);
+    ASSERT_TRUE(RunUntil([&] { return bus->speed >= 60; }, 30));
+    // Particles by kind over every wheel of the bus.
+    auto particles = [&](const std::string& kind) {
+      int n = 0;
+      for (auto* p : bus->GetComponentsInChildren<ParticleSystem>())
+        if (p->gameObject()->name == kind + "(Clone)") n += p->particleCount();
+      return n;
+    };
+    EXPECT_EQ(particles(dust), 0) << "rolling on " << dust;
+    Throttle(0);
+    // A handbrake turn: the rear wheels lock and the tail steps out.
+    h.input().SetKey(KeyCode::Space, true);
+    Steer(1);
+    h.Frames(40);
+    h.input().SetKey(KeyCode::Space, false);
+    Steer(0);
+    EXPECT_GT(particles(dust), 0) << dust;
+    for (const char* other : {"TyreSmoke", "GrassDust", "SandDust", "GravelDust"})
+      if (std::string(other) != dust) {
+        EXPECT_EQ(particles(other), 0) << other << " while sliding in " << dust;
+      }
+  }
 }

@@ -1,5 +1,6 @@
 #include "tests/vehicle/vehicle_fixture.h"
 
+#include "content/vehicles/wheel_effects.h"
 #include "engine/physics/collider.h"
 
 using namespace engine;
@@ -82,6 +83,7 @@ void UseKeyboardScheme() { UseControlScheme(TROVA_GVM_Settings::ControllerType::
 void VehicleTest::SetUp() {
   Physics::ResetLayerCollisionMatrix();
   content::RegisterSurfaces();
+  content::RegisterWheelEffects();
   UseKeyboardScheme();
 }
 
