@@ -479,6 +479,26 @@ void ForwardRenderer::RenderCamera(Camera& cam, const RenderRegistry& reg, const
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+GpuMesh* ForwardRenderer::BindItem(const DrawItem& it) {
+  GpuMesh* g = cache_.Get(*it.mesh);
+  if (!g) return nullptr;
+  const Material& m = *it.material;
+  const GLuint tex = cache_.Get(m.mainTexture);
+  SurfaceProgram* p = Surface(FeaturesOf(m, it.receiveShadows) & ~(tex ? 0u : unsigned(kTextured)));
+  if (!p) return nullptr;
+  glUseProgram(p->id);
+  BindFrame(*p);
+  if (p->shadowMap >= 0) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  }
+  BindMaterial(*p, m, tex);
+  BindLights(*p, it.lightSet);
+  SetCull(m.doubleSided, it.flip);
+  glBindVertexArray(g->vao);
+  return g;
+}
+
 void ForwardRenderer::DrawOpaque() {
   const auto& items = queue_.opaque;
   if (items.empty()) return;
@@ -487,22 +507,8 @@ void ForwardRenderer::DrawOpaque() {
   glDepthMask(GL_TRUE);
   for (const DrawBatch& b : queue_.opaqueBatches) {
     const DrawItem& it = items[static_cast<size_t>(b.first)];
-    GpuMesh* g = cache_.Get(*it.mesh);
+    GpuMesh* g = BindItem(it);
     if (!g) continue;
-    const Material& m = *it.material;
-    const GLuint tex = cache_.Get(m.mainTexture);
-    SurfaceProgram* p = Surface(FeaturesOf(m, it.receiveShadows) & ~(tex ? 0u : unsigned(kTextured)));
-    if (!p) continue;
-    glUseProgram(p->id);
-    BindFrame(*p);
-    if (p->shadowMap >= 0) {
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    }
-    BindMaterial(*p, m, tex);
-    BindLights(*p, it.lightSet);
-    SetCull(m.doubleSided, it.flip);
-    glBindVertexArray(g->vao);
     BindInstances(static_cast<size_t>(b.first));
     DrawMesh(*g, it.subMesh, b.count);
   }
@@ -516,23 +522,9 @@ void ForwardRenderer::DrawTransparent() {
   glDepthMask(GL_FALSE);
   for (size_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
-    GpuMesh* g = cache_.Get(*it.mesh);
+    GpuMesh* g = BindItem(it);
     if (!g) continue;
-    const Material& m = *it.material;
-    const GLuint tex = cache_.Get(m.mainTexture);
-    SurfaceProgram* p = Surface(FeaturesOf(m, it.receiveShadows) & ~(tex ? 0u : unsigned(kTextured)));
-    if (!p) continue;
-    glUseProgram(p->id);
-    BindFrame(*p);
-    if (p->shadowMap >= 0) {
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    }
-    BindMaterial(*p, m, tex);
-    BindLights(*p, it.lightSet);
-    SetCull(m.doubleSided, it.flip);
-    SetBlend(true, m.blendMode);
-    glBindVertexArray(g->vao);
+    SetBlend(true, it.material->blendMode);
     BindInstances(i);
     DrawMesh(*g, it.subMesh, 1);
   }

@@ -111,6 +111,10 @@ class ForwardRenderer {
   void BindFrame(SurfaceProgram& p);
   void BindMaterial(SurfaceProgram& p, const Material& m, GLuint texture);
   void BindLights(SurfaceProgram& p, int lightSet);
+  // Everything one opaque or transparent item draws with: its program and the frame's uniforms,
+  // the shadow map, its material and lights, its culling, its mesh's vertex array (blending is
+  // the caller's). Null when the item cannot be drawn (no mesh on the GPU, no program).
+  GpuMesh* BindItem(const DrawItem& it);
   unsigned FeaturesOf(const Material& m, bool receiveShadows) const;
   // Uploads 4x4 matrices of `items` (in order) into the instance buffer.
   void UploadInstances(const std::vector<DrawItem>& items);
