@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/hooks.h"
+#include "content/game_options.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
@@ -57,10 +58,11 @@ int Run(const Options& o) {
 
   // Headless runs take fixed 60 Hz frames; a window measures real ones.
   engine::Engine engine(engine::Engine::Options{windowed ? 0.0 : 1.0 / 60.0, o.seed});
-  engine.launch.bus = o.bus;
-  engine.launch.autopilot = o.autopilot;
   engine.launch.headless = !windowed;
   engine.launch.seed = o.seed;
+
+  // What the command line asks of the game goes to the game in its own slot.
+  engine.services.Set(std::make_shared<content::GameOptions>(content::GameOptions{.bus = o.bus, .autopilot = o.autopilot}));
 
   std::string error;
   if (!SetUpPreferences(engine, o, error)) return Fail(error);

@@ -94,8 +94,7 @@ void TROVA_ZR_GamePlayHandler::Awake() {
   coinsBefore_ = PlayerPrefs::GetInt(PrefKeys::Currency);
   // Index 4 is the player handler's own mode; anything outside 0-3 runs as one-way here.
   if (selectedModeIndex >= 0 && selectedModeIndex <= 3) mode = static_cast<Mode>(selectedModeIndex);
-  // A bus picked on the command line stands in for the stored choice.
-  if (Engine::Get().launch.bus >= 0) selectedCarIndex = Engine::Get().launch.bus;
+  if (overrideCarIndex >= 0) selectedCarIndex = overrideCarIndex;
 }
 
 void TROVA_ZR_GamePlayHandler::OnEnable() {

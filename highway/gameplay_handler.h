@@ -57,6 +57,9 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   int crash = 0;
   engine::Handle<engine::ui::Text> tex;
   int ReviveCountforCoindeduction = 0;
+  // A bus picked for this run alone (the command line's), standing in for the stored selection:
+  // an index into the bus catalogue, -1 for none. The scene builder sets it.
+  int overrideCarIndex = -1;
 
   static TROVA_ZR_GamePlayHandler* Instance();
   // What the next continue costs, by the continues already bought in this scene.

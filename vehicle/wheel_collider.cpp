@@ -10,14 +10,17 @@
 using namespace engine;
 
 namespace {
-TROVA_GVM_GroundMaterials& FallbackGround() {
-  static TROVA_GVM_GroundMaterials g = [] {
+// Stand-ins for missing assets (one default surface; default settings), the engine's own so that
+// nothing a wheel writes into them outlives it.
+struct MissingAssets {
+  TROVA_GVM_GroundMaterials ground = [] {
     TROVA_GVM_GroundMaterials m;
     m.frictions.emplace_back();
     return m;
   }();
-  return g;
-}
+  TROVA_GVM_Settings settings;
+};
+MissingAssets& Missing() { return Engine::Get().services.GetOrAdd<MissingAssets>(); }
 }  // namespace
 
 WheelCollider* TROVA_GVM_WheelCollider::wheelCollider() {
@@ -28,13 +31,12 @@ WheelCollider* TROVA_GVM_WheelCollider::wheelCollider() {
 TROVA_GVM_Settings& TROVA_GVM_WheelCollider::GVMSettings() {
   if (carController) return carController->GVMSettings();
   if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
-  static TROVA_GVM_Settings fallback;
-  return settings_ ? *settings_ : fallback;
+  return settings_ ? *settings_ : Missing().settings;
 }
 
 TROVA_GVM_GroundMaterials& TROVA_GVM_WheelCollider::GVMGroundMaterials() {
   if (!ground_) ground_ = TROVA_GVM_GroundMaterials::Instance();
-  return ground_ && !ground_->frictions.empty() ? *ground_ : FallbackGround();
+  return ground_ && !ground_->frictions.empty() ? *ground_ : Missing().ground;
 }
 
 bool TROVA_GVM_WheelCollider::IsFront() const {

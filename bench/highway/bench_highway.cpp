@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 
+#include "content/game_options.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
@@ -57,7 +58,7 @@ void BM_HighwayRun(benchmark::State& state) {
   int pooled = 0, hits = 0;
   for (auto _ : state) {
     Engine engine(Engine::Options{1.0 / 60.0, 1});
-    engine.launch.autopilot = true;
+    content::GameOptions::Current().autopilot = true;
     content::RegisterScenes();
     PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, kNeverEndsMode);
     engine.LoadNow(*SceneManager::Find(2));

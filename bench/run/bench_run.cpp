@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "content/game_options.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/platform/offscreen.h"
@@ -35,7 +36,7 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 // A fresh engine with the day highway loaded in time-attack mode and the autopilot driving.
 std::unique_ptr<Engine> StartRun() {
   auto engine = std::make_unique<Engine>(Engine::Options{kFrame, 1});
-  engine->launch.autopilot = true;
+  content::GameOptions::Current().autopilot = true;
   content::RegisterScenes();
   PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, kTimeAttack);
   engine->LoadNow(*SceneManager::Find(2));

@@ -3,6 +3,7 @@
 #include "career/admob.h"
 #include "content/art/materials.h"
 #include "content/art/road.h"
+#include "content/game_options.h"
 #include "content/highway/run_ui.h"
 #include "content/highway/templates.h"
 #include "content/vehicles/liveries.h"
@@ -113,13 +114,13 @@ void BuildHighway(Scene& scene, Weather weather) {
   camera->farClipPlane = 900;
   auto* chase = cam->AddComponent<TROVA_ZR_CarCamera>();
   // The autopilot demo watches the bus from behind it; the view key still changes the view.
-  if (Engine::Get().launch.autopilot) chase->cameraSwitchCount = 1;
+  if (GameOptions::Current().autopilot) chase->cameraSwitchCount = 1;
   AddWeather(*cam, weather);
 
   GameObject::Create("Ads")->AddComponent<admob>();
   TROVA_GVM_SceneManager::Instance();
   // `--autopilot`: the demo driver takes the player's bus once the run hands it over.
-  if (Engine::Get().launch.autopilot) {
+  if (GameOptions::Current().autopilot) {
     auto* pilot = GameObject::Create("Autopilot")->AddComponent<TROVA_ZR_Autopilot>();
     pilot->pavedHalfWidth = art::highway::kPavedHalf;
   }
@@ -127,6 +128,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   GameObject* spawn = GameObject::Create("SpawnLocation");
   spawn->transform()->SetPosition({art::highway::kLaneCentres[2], 0.05f, 0});
   auto* run = GameObject::Create("GamePlayHandler")->AddComponent<TROVA_ZR_GamePlayHandler>();
+  run->overrideCarIndex = GameOptions::Current().bus;
   run->dayOrNight = weather;
   run->spawnLocation = spawn->transform();
   BuildRunInterface(scene, *run);

@@ -2,6 +2,7 @@
 
 #include "content/art/materials.h"
 #include "content/follow_camera.h"
+#include "content/game_options.h"
 #include "content/surfaces.h"
 #include "content/ui/dashboard.h"
 #include "content/vehicles/buses.h"
@@ -13,6 +14,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "player_data/pref_keys.h"
 #include "vehicle/gvm.h"
 
 using namespace engine;
@@ -79,7 +81,8 @@ void BuildProvingGround(Scene& scene) {
   // The driving controls and instruments; there is no run here to show figures of.
   BuildDashboard(scene, {.runFigures = false});
 
-  const int index = Engine::Get().launch.bus >= 0 ? Engine::Get().launch.bus : PlayerPrefs::GetInt("SelectedPlayerCarIndex");
+  const int chosen = GameOptions::Current().bus;
+  const int index = chosen >= 0 ? chosen : PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex);
   if (auto t = Resources::FindTemplate(ProvingGroundBus(index))) {
     TROVA_GVM::SpawnGVM(*t, {0, 0.05f, 0}, Quaternion::identity(), true, true, true);
   }

@@ -11,11 +11,7 @@
 
 namespace engine {
 
-AudioMixer& AudioMixer::Get() {
-  Engine& e = Engine::Get();
-  if (AudioMixer* m = e.services.Get<AudioMixer>()) return *m;
-  return e.services.Set(std::make_shared<AudioMixer>());
-}
+AudioMixer& AudioMixer::Get() { return Engine::Get().services.GetOrAdd<AudioMixer>(); }
 
 AudioMixer* AudioMixer::Find() { return Engine::Exists() ? Engine::Get().services.Get<AudioMixer>() : nullptr; }
 

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -11,6 +12,12 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// Functions, registered before main: no state of any engine.
+std::vector<Engine::Installer>& Installers() {
+  static std::vector<Engine::Installer> installers;
+  return installers;
+}
 
 // A fault in one component's callback is logged and the frame goes on.
 template <class F>
@@ -32,6 +39,20 @@ void VisitTree(GameObject& go, F&& f) {
 }
 }  // namespace
 
+size_t Services::NewSlot() {
+  static std::atomic<size_t> next{0};
+  return next++;
+}
+
+void Services::Clear() {
+  while (!order_.empty()) {
+    const size_t slot = order_.back();
+    order_.pop_back();
+    std::shared_ptr<void> gone = std::move(slots_[slot]);
+  }
+  slots_.clear();
+}
+
 Engine::Engine() : Engine(Options{}) {}
 
 Engine::Engine(Options o) : seed_(o.seed) {
@@ -51,6 +72,7 @@ Engine::Engine(Options o) : seed_(o.seed) {
   active_ = std::make_unique<Scene>("Untitled", -1, seed_);
   persistent_->loaded_ = true;
   active_->loaded_ = true;
+  for (Installer install : Installers()) install(*this);
 }
 
 Engine::~Engine() {
@@ -73,6 +95,8 @@ Engine& Engine::Get() {
 }
 
 bool Engine::Exists() { return g_current != nullptr; }
+
+void Engine::AddInstaller(Installer installer) { Installers().push_back(installer); }
 
 // ---- objects and lifecycle ----
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -25,36 +26,61 @@
 
 namespace engine {
 
-// What the command line asks of the scenes that care (the bus to drive, the autopilot...).
+// What the command line asks of the engine itself. Whatever it asks of the game (a bus, a demo
+// driver...) the app hands to the game in a service slot of its own.
 struct LaunchOptions {
-  int bus = -1;  // -1: the stored selection
-  bool autopilot = false;
   bool headless = true;
   uint64_t seed = 1;
 };
 
-// Engine-lifetime services (platform backends, the preference store) by type.
+// Engine-lifetime services and state by type: the platform backends, the preference store, and
+// every piece of state the game can see that is not a scene's (physics and quality settings,
+// layer names, telemetry, the advertising platform...). A new Engine starts with none of it, so
+// nothing carries over from one engine to the next; code that needs such state keeps it here,
+// never in a static. Lookups are an index into a table (no hashing), cheap enough for every frame.
 class Services {
  public:
   template <class T>
   T* Get() const {
-    auto it = map_.find(std::type_index(typeid(T)));
-    return it == map_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t slot = SlotOf<T>();
+    return slot < slots_.size() ? static_cast<T*>(slots_[slot].get()) : nullptr;
   }
   template <class T>
   T& Set(std::shared_ptr<T> s) {
     T& ref = *s;
-    map_[std::type_index(typeid(T))] = std::move(s);
+    const size_t slot = SlotOf<T>();
+    if (slot >= slots_.size()) slots_.resize(slot + 1);
+    if (!slots_[slot]) order_.push_back(slot);
+    slots_[slot] = std::move(s);
     return ref;
+  }
+  // The engine's T, made from `args` on first use.
+  template <class T, class... Args>
+  T& GetOrAdd(Args&&... args) {
+    if (T* p = Get<T>()) return *p;
+    return Set(std::make_shared<T>(std::forward<Args>(args)...));
   }
   template <class T>
   void Remove() {
-    map_.erase(std::type_index(typeid(T)));
+    const size_t slot = SlotOf<T>();
+    if (slot >= slots_.size() || !slots_[slot]) return;
+    std::erase(order_, slot);
+    std::shared_ptr<void> gone = std::move(slots_[slot]);
   }
-  void Clear() { map_.clear(); }
+  // Newest first; a service made while another goes is cleared too.
+  void Clear();
 
  private:
-  std::unordered_map<std::type_index, std::shared_ptr<void>> map_;
+  // One slot per type for the whole program: a numbering of types, no state of any engine.
+  template <class T>
+  static size_t SlotOf() {
+    static const size_t slot = NewSlot();
+    return slot;
+  }
+  static size_t NewSlot();
+
+  std::vector<std::shared_ptr<void>> slots_;
+  std::vector<size_t> order_;  // filled slots, oldest first
 };
 
 class Engine {
@@ -72,6 +98,10 @@ class Engine {
 
   static Engine& Get();
   static bool Exists();
+  // Code linked into the program that wants a hand in every engine (the debug overlay) registers
+  // a function here before main; each new Engine calls them, in order, once it is made.
+  using Installer = void (*)(Engine&);
+  static void AddInstaller(Installer installer);
 
   TimeState time;
   InputState input;
@@ -107,6 +137,8 @@ class Engine {
 
   // -- used by GameObject, Transform and Component --
   GameObject* NewObject(std::string name, Scene* scene);
+  // Instance ids count from 1 in every engine, so a run repeated in a new engine is the same run.
+  int NewInstanceId() { return nextInstanceId_++; }
   void Attached(Component& c);
   void ActivationChanged(GameObject& root, bool nowActive);
   void EnableChanged(Component& c, bool nowEnabled);
@@ -145,6 +177,7 @@ class Engine {
   bool building_ = false;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  int nextInstanceId_ = 1;
   uint64_t seed_;
 };
 

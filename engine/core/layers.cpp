@@ -2,21 +2,31 @@
 
 #include <array>
 
+#include "engine/core/engine.h"
+
 namespace engine {
 
 namespace {
-std::array<std::string, 32>& Names() {
-  static std::array<std::string, 32> names = [] {
-    std::array<std::string, 32> n;
-    n[0] = "Default";
-    n[1] = "TransparentFX";
-    n[2] = "Ignore Raycast";
-    n[4] = "Water";
-    n[5] = "UI";
-    n[kIgnoreCollisionLayer] = "IgnoreCollision";
-    return n;
-  }();
-  return names;
+std::array<std::string, 32> Defaults() {
+  std::array<std::string, 32> n;
+  n[0] = "Default";
+  n[1] = "TransparentFX";
+  n[2] = "Ignore Raycast";
+  n[4] = "Water";
+  n[5] = "UI";
+  n[kIgnoreCollisionLayer] = "IgnoreCollision";
+  return n;
+}
+
+// The engine's names (a new engine starts from the defaults); without an engine, the defaults.
+struct LayerNames {
+  std::array<std::string, 32> names = Defaults();
+};
+
+const std::array<std::string, 32>& Names() {
+  if (Engine::Exists()) return Engine::Get().services.GetOrAdd<LayerNames>().names;
+  static const std::array<std::string, 32> defaults = Defaults();
+  return defaults;
 }
 }  // namespace
 
@@ -43,7 +53,7 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> names) {
 }
 
 void LayerMask::SetLayerName(int layer, std::string name) {
-  if (layer >= 0 && layer < 32) Names()[static_cast<size_t>(layer)] = std::move(name);
+  if (layer >= 0 && layer < 32) Engine::Get().services.GetOrAdd<LayerNames>().names[static_cast<size_t>(layer)] = std::move(name);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // The 32 object layers by name. "Default" (0) and "IgnoreCollision" exist from the start; the
-// game names the rest. Physics filters contacts and queries by layer masks.
+// game names the rest. The names belong to the running engine (a new one starts from the
+// built-in names). Physics filters contacts and queries by layer masks.
 #include <initializer_list>
 #include <string>
 #include <string_view>

@@ -89,14 +89,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
 
 Scene& SceneManager::GetActiveScene() { return Engine::Get().activeScene(); }
 
-Event<Scene&>& SceneManager::sceneLoaded() {
-  static Event<Scene&> e;
-  return e;
-}
-
-Event<Scene&>& SceneManager::sceneUnloading() {
-  static Event<Scene&> e;
-  return e;
-}
+Event<Scene&>& SceneManager::sceneLoaded() { return Engine::Get().scenes.loaded; }
+Event<Scene&>& SceneManager::sceneUnloading() { return Engine::Get().scenes.unloading; }
 
 }  // namespace engine

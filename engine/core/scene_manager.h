@@ -39,6 +39,7 @@ struct SceneState {
   };
   std::optional<Pending> pending;
   int loadCount = 0;
+  Event<Scene&> loaded, unloading;  // behind SceneManager::sceneLoaded() / sceneUnloading()
 };
 
 class SceneManager {

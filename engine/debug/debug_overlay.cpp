@@ -274,8 +274,9 @@ class OverlayImpl final : public Overlay {
   long stepsAtStart_ = 0;
 };
 
-[[maybe_unused]] const bool kInstalled = (SceneManager::sceneLoaded().Add([](engine::Scene&) {
-                                            if (Engine::Exists()) Overlay::For(Engine::Get());
+// Every engine of a program that links the overlay gets it at its first scene load.
+[[maybe_unused]] const bool kInstalled = (Engine::AddInstaller([](Engine& e) {
+                                            e.scenes.loaded.Add([](Scene&) { Overlay::For(Engine::Get()); });
                                           }),
                                           true);
 

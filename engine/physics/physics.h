@@ -2,10 +2,16 @@
 // World-wide physics: gravity, the layer collision matrix, and scene queries (ray casts, sphere
 // casts, overlaps) against the active scene's physics world.
 //
+// Gravity, the matrix and the trigger default are the engine's settings: set once (the game sets
+// its layer rows at start) or changed by code at run time, they last until the engine goes, scene
+// loads keep them, and every new Engine starts from the defaults (gravity (0, -9.81, 0) m/s²,
+// every pair of layers colliding, queries reporting triggers). Code that changes them for one
+// scene only sets them back itself.
+//
 // Layers. Each of the 32 layers collides with every other unless IgnoreLayerCollision says not.
 // One rule comes on top: a non-trigger collider on "IgnoreCollision" does not touch colliders of
-// other rigid bodies (racers pass through racers), yet still collides with static colliders (the
-// track) and still enters triggers. A rigid body collides with the layer of its own object.
+// other rigid bodies (bodies on it pass through one another), yet still collides with static
+// colliders and still enters triggers. A rigid body collides with the layer of its own object.
 //
 // Queries see the world as of the last physics step, plus colliders and bodies enabled since and
 // RigidBody::SetPosition teleports; transforms moved by code since are seen after
@@ -58,11 +64,11 @@ void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
 bool GetIgnoreLayerCollision(int layer1, int layer2);
 // The layers `layer` collides with, as a mask.
 int GetLayerCollisionMask(int layer);
-// Everything collides again (tests start from here).
+// Everything collides again (as in a new engine).
 void ResetLayerCollisionMatrix();
 
 // Closest hit along the ray within maxDistance. `ignore` skips one body's colliders (the caster's
-// own car).
+// own vehicle).
 bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance = Mathf::Infinity,
              LayerMask layerMask = DefaultRaycastLayers,
              QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,

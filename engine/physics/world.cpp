@@ -15,10 +15,7 @@ namespace engine {
 
 namespace physics_detail {
 
-GlobalSettings& Settings() {
-  static GlobalSettings s;
-  return s;
-}
+GlobalSettings& Settings() { return Engine::Get().services.GetOrAdd<GlobalSettings>(); }
 
 namespace {
 

@@ -28,8 +28,9 @@ inline btTransform BtPose(Vector3 p, Quaternion q) { return btTransform(Bt(q), B
 // Contacts closer than this count as touching, m.
 inline constexpr float kContactOffset = 0.01f;
 
-// The world-wide settings the worlds follow (gravity, matrix); bumping `version` makes every world
-// re-filter its pairs.
+// The settings every world of the engine follows (gravity, matrix). Like a project's physics
+// settings they belong to the engine (its services): scene loads keep them, a new engine starts
+// from these defaults. Bumping `version` makes every world re-filter its pairs.
 struct GlobalSettings {
   Vector3 gravity{0, -9.81f, 0};
   unsigned ignore[32] = {};  // bit j of ignore[i]: layers i and j do not collide

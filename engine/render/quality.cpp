@@ -25,11 +25,7 @@ struct QualityState {
   std::array<QualityLevel, QualitySettings::kLevelCount> levels = Defaults();
   int current = QualitySettings::kDefaultLevel;
 };
-QualityState& S() {
-  Services& s = Engine::Get().services;
-  if (auto* p = s.Get<QualityState>()) return *p;
-  return s.Set(std::make_shared<QualityState>());
-}
+QualityState& S() { return Engine::Get().services.GetOrAdd<QualityState>(); }
 }  // namespace
 
 int QualitySettings::GetQualityLevel() { return S().current; }

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-RenderRegistry& RenderRegistry::Get() {
-  Services& s = Engine::Get().services;
-  if (auto* r = s.Get<RenderRegistry>()) return *r;
-  return s.Set(std::make_shared<RenderRegistry>());
-}
+RenderRegistry& RenderRegistry::Get() { return Engine::Get().services.GetOrAdd<RenderRegistry>(); }
 
 }  // namespace engine

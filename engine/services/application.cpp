@@ -13,8 +13,7 @@ struct AppState {
   int targetFrameRate = 0;
 };
 AppState& State() {
-  if (auto* s = Engine::Get().services.Get<AppState>()) return *s;
-  return Engine::Get().services.Set(std::make_shared<AppState>());
+  return Engine::Get().services.GetOrAdd<AppState>();
 }
 
 bool PlainWebAddress(std::string_view url) {
@@ -33,8 +32,7 @@ bool PlatformServices::OpenURL(const std::string& url) {
 }
 
 PlatformServices& Application::platform() {
-  if (auto* p = Engine::Get().services.Get<PlatformServices>()) return *p;
-  return Engine::Get().services.Set(std::make_shared<PlatformServices>());
+  return Engine::Get().services.GetOrAdd<PlatformServices>();
 }
 
 void Application::Quit() { Engine::Get().RequestQuit(); }

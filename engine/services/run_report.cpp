@@ -5,8 +5,7 @@
 namespace engine {
 
 RunReportState& RunReport::State() {
-  if (auto* s = Engine::Get().services.Get<RunReportState>()) return *s;
-  return Engine::Get().services.Set(std::make_shared<RunReportState>());
+  return Engine::Get().services.GetOrAdd<RunReportState>();
 }
 
 void RunReport::Set(std::string_view key, nlohmann::json value) { State().figures[std::string(key)] = std::move(value); }

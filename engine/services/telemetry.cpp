@@ -29,10 +29,7 @@ struct TelemetryState {
   }
 };
 
-TelemetryState& State() {
-  if (auto* s = Engine::Get().services.Get<TelemetryState>()) return *s;
-  return Engine::Get().services.Set(std::make_shared<TelemetryState>());
-}
+TelemetryState& State() { return Engine::Get().services.GetOrAdd<TelemetryState>(); }
 
 void WriteRow() {
   TelemetryState& s = State();

@@ -44,8 +44,7 @@ bool LocalPoint(const RectTransform& rt, Vector2 screen, Vector2& local) {
 
 EventSystem& EventSystem::current() {
   Engine& e = Engine::Get();
-  if (EventSystem* es = e.services.Get<EventSystem>()) return *es;
-  return e.services.Set(std::make_shared<EventSystem>(e));
+  return e.services.GetOrAdd<EventSystem>(e);
 }
 
 EventSystem* EventSystem::Find() { return Engine::Exists() ? Engine::Get().services.Get<EventSystem>() : nullptr; }

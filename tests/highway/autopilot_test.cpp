@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/game_options.h"
 #include "content/highway/templates.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -37,7 +38,7 @@ class Autopilot : public ::testing::Test {
   // the pool empty for cars placed by hand. Returns once the bus is in the autopilot's hands.
   void Start(int mode, bool traffic = true) {
     PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, mode);
-    h.engine.launch.autopilot = true;
+    content::GameOptions::Current().autopilot = true;
     h.engine.LoadNow(*SceneManager::Find(2));
     pool = TROVA_ZR_TrafficPooling::Instance();
     ASSERT_TRUE(pool);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "content/game_options.h"
 #include "content/scenes.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
@@ -351,7 +352,7 @@ TEST(ChaseCameraPictures, EveryViewOfTheHighwayShowsTheBus) {
   ASSERT_TRUE(view) << error;
   content::RegisterScenes();
   PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, 0);
-  h.engine.launch.autopilot = true;
+  content::GameOptions::Current().autopilot = true;
   h.engine.LoadNow(*SceneManager::Find(2));
   h.Seconds(8);
   auto* chase = TROVA_ZR_CarCamera::Instance();

@@ -32,7 +32,6 @@ Template BoxCar(const char* name, float maximumSpeed) {
 }
 
 void HighwayTest::SetUp() {
-  Physics::ResetLayerCollisionMatrix();
   content::RegisterLayers();
   content::RegisterSurfaces();
 }

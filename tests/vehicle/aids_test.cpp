@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "content/art/art.h"
+#include "content/game_options.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -291,7 +292,7 @@ class AidsOnBus : public vtest::VehicleTest {
     content::RegisterBusTemplates();
   }
   TROVA_GVM_CarControllerV3* Ground(int index) {
-    h.engine.launch.bus = index;
+    content::GameOptions::Current().bus = index;
     h.Load(content::BuildProvingGround, "proving-ground");
     return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
   }

@@ -13,6 +13,7 @@
 
 #include "content/art/art.h"
 #include "content/audio/sounds.h"
+#include "content/game_options.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
@@ -30,7 +31,6 @@ using Car = TROVA_GVM_CarControllerV3;
 namespace {
 
 void RegisterContent() {
-  Physics::ResetLayerCollisionMatrix();
   content::RegisterSurfaces();
   content::art::RegisterArtTemplates();
   content::RegisterBusTemplates();
@@ -38,7 +38,7 @@ void RegisterContent() {
 }
 
 Car* LoadProvingGround(lrtest::Harness& h, int bus) {
-  h.engine.launch.bus = bus;
+  content::GameOptions::Current().bus = bus;
   h.Load(content::BuildProvingGround, "proving-ground");
   return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
 }

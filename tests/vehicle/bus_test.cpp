@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "content/art/art.h"
+#include "content/game_options.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
 #include "engine/render/particles.h"
@@ -22,7 +23,7 @@ class Buses : public vtest::VehicleTest {
   }
   // The proving ground with bus `index` spawned at the origin.
   TROVA_GVM_CarControllerV3* Ground(int index) {
-    h.engine.launch.bus = index;
+    content::GameOptions::Current().bus = index;
     h.Load(content::BuildProvingGround, "proving-ground");
     return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/art/art.h"
+#include "content/game_options.h"
 #include "content/ui/dashboard.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
@@ -66,7 +67,7 @@ class DashboardPicture : public vtest::VehicleTest {
 }  // namespace
 
 TEST_F(DashboardPicture, TheDashboardDrawsOverTheProvingGround) {
-  h.engine.launch.bus = 0;
+  content::GameOptions::Current().bus = 0;
   content::Dashboard dash;
   h.Load([&](Scene& s) {
     content::BuildProvingGround(s);
@@ -104,7 +105,7 @@ TEST_F(DashboardPicture, TheDashboardDrawsOverTheProvingGround) {
 }
 
 TEST_F(DashboardPicture, TheWheelLayoutAndARunsPanelsDraw) {
-  h.engine.launch.bus = 0;
+  content::GameOptions::Current().bus = 0;
   content::Dashboard dash;
   h.Load([&](Scene& s) {
     content::BuildProvingGround(s);

@@ -138,7 +138,6 @@ TEST(DrivingWindow, TheMouseDrivesTheControlsInAWindow) {
   const bool named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   if (!named || !DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
   lrtest::Harness h(1.0 / 60.0);
-  Physics::ResetLayerCollisionMatrix();
   content::RegisterSurfaces();
   vtest::UseControlScheme(TROVA_GVM_Settings::ControllerType::Mobile)->mobileController = MobileController::TouchScreen;
   TROVA_GVM_CarControllerV3* bus = nullptr;

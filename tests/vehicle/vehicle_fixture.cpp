@@ -81,7 +81,6 @@ std::shared_ptr<TROVA_GVM_Settings> UseControlScheme(TROVA_GVM_Settings::Control
 void UseKeyboardScheme() { UseControlScheme(TROVA_GVM_Settings::ControllerType::Keyboard); }
 
 void VehicleTest::SetUp() {
-  Physics::ResetLayerCollisionMatrix();
   content::RegisterSurfaces();
   content::RegisterWheelEffects();
   UseKeyboardScheme();

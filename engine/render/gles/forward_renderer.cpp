@@ -18,11 +18,7 @@
 
 namespace engine::gles {
 
-RenderOverlays& RenderOverlays::Get() {
-  Services& s = Engine::Get().services;
-  if (auto* p = s.Get<RenderOverlays>()) return *p;
-  return s.Set(std::make_shared<RenderOverlays>());
-}
+RenderOverlays& RenderOverlays::Get() { return Engine::Get().services.GetOrAdd<RenderOverlays>(); }
 
 std::string ForwardRenderer::Describe() {
   const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));

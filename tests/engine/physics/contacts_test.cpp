@@ -169,11 +169,10 @@ TEST_F(PhysicsTest, LayerMatrixDecidesWhoCollides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.mover << " vs " << c.wall << (c.ignore ? " ignored" : ""));
-    Physics::ResetLayerCollisionMatrix();
+    Harness h;  // a new engine: every layer collides
     if (c.ignore) Physics::IgnoreLayerCollision(c.mover, c.wall);
     EXPECT_EQ(Physics::GetIgnoreLayerCollision(c.wall, c.mover), c.ignore);
     EXPECT_EQ((Physics::GetLayerCollisionMask(c.mover) >> c.wall) & 1, c.ignore ? 0 : 1);
-    Harness h;
     RigidBody* mover = nullptr;
     h.Load([&](Scene&) {
       StaticBox("Wall", {0, 0, 3}, {4, 4, 1})->SetLayer(c.wall);

@@ -18,16 +18,9 @@ namespace lrtest {
 
 using namespace engine;
 
-// Every physics test starts from the same world-wide settings. Tests make their own Harness
-// (one engine at a time), several in a row when a table needs fresh worlds.
-class PhysicsTest : public ::testing::Test {
- protected:
-  PhysicsTest() {
-    Physics::ResetLayerCollisionMatrix();
-    Physics::SetGravity({0, -9.81f, 0});
-    Physics::SetQueriesHitTriggers(true);
-  }
-};
+// Tests make their own Harness (one engine at a time), several in a row when a table needs fresh
+// worlds; every new engine starts from the default physics settings.
+class PhysicsTest : public ::testing::Test {};
 
 // A static slab whose top face lies at y = top.
 inline GameObject* Ground(float top = 0, Vector3 size = {400, 1, 400}, std::string name = "Ground") {
