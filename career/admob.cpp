@@ -26,7 +26,6 @@ void admob::Awake() {
     Destroy(this);
     return;
   }
-  instance = this;
   // The identifiers are settings, not code.
   if (auto s = Resources::Load<AdSettings>("Ads/AdSettings")) {
     if (appId.empty()) appId = s->appId;
@@ -34,6 +33,12 @@ void admob::Awake() {
     if (fullScreenAdId.empty()) fullScreenAdId = s->fullScreenAdId;
   }
 }
+
+// The first live wrapper keeps the accessor: one that found another in Awake is on its way out.
+void admob::OnEnable() {
+  if (!instance) instance.Claim(*this);
+}
+void admob::OnDisable() { instance.Release(*this); }
 
 void admob::Start() {
   Ads().Initialize(appId);

@@ -8,11 +8,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/services/ads.h"
 
 class admob : public engine::Component {
  public:
-  static inline engine::Handle<admob> instance;
+  static inline engine::SceneInstance<admob> instance;  // the live wrapper
 
   std::string appId;          // empty: the value of the "Ads/AdSettings" asset
   std::string bannerId;
@@ -28,6 +29,8 @@ class admob : public engine::Component {
   void HideBanner();
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void OnDestroy() override;
 };

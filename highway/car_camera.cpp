@@ -21,25 +21,20 @@ bool Unset(Vector3 v) { return v == Vector3::zero(); }
 bool AllInfinite(Vector3 v, float inf) { return v.x == inf && v.y == inf && v.z == inf; }
 }  // namespace
 
-TROVA_ZR_CarCamera* TROVA_ZR_CarCamera::Instance() {
-  if (!_instance) _instance = FindObjectOfType<TROVA_ZR_CarCamera>();
-  return _instance;
-}
-
 const MethodTable* TROVA_ZR_CarCamera::methods() const {
   static const MethodTable t = MethodTable().Message("ChangeCamera", &TROVA_ZR_CarCamera::ChangeCamera);
   return &t;
 }
 
-void TROVA_ZR_CarCamera::Awake() { _instance = this; }
-
 void TROVA_ZR_CarCamera::OnEnable() {
+  _instance.Claim(*this);
   spawnedSub_ =
       TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerSpawned(p); });
   diedSub_ = TROVA_ZR_PlayerHandler::OnPlayerDied.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerCrashed(p); });
 }
 
 void TROVA_ZR_CarCamera::OnDisable() {
+  _instance.Release(*this);
   TROVA_ZR_PlayerHandler::OnPlayerSpawned.Remove(spawnedSub_);
   TROVA_ZR_PlayerHandler::OnPlayerDied.Remove(diedSub_);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "vehicle/gvm.h"
@@ -20,7 +21,7 @@ class TROVA_ZR_CarCamera : public engine::Component {
  public:
   enum class CameraMode { Top = 0, TPS = 1, FPS = 2 };
 
-  static inline engine::Handle<TROVA_ZR_CarCamera> _instance;
+  static inline engine::SceneInstance<TROVA_ZR_CarCamera> _instance;  // the enabled camera
   CameraMode cameraMode = CameraMode::Top;          // the view used this frame
   engine::Handle<engine::GameObject> audioListener;  // made before the first frame
   int cameraSwitchCount = 0;                         // chosen view: 0 first-person, 1 third-person, 2 high
@@ -44,7 +45,7 @@ class TROVA_ZR_CarCamera : public engine::Component {
   engine::Handle<engine::GameObject> mirrors;  // the scene's "Mirrors", on in the first-person view
   engine::Handle<engine::GameObject> Speedo;   // the speedometer, hidden in the first-person view
 
-  static TROVA_ZR_CarCamera* Instance();
+  static TROVA_ZR_CarCamera* Instance() { return _instance.get(); }
 
   // The change-view button: first-person -> third-person -> high view -> first-person.
   void ChangeCamera();
@@ -63,7 +64,6 @@ class TROVA_ZR_CarCamera : public engine::Component {
 
   // "ChangeCamera" by name: the pause menu's camera button sends it to the main camera.
   const engine::MethodTable* methods() const override;
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -35,12 +35,6 @@ void SetText(const Handle<GameObject>& g, const std::string& s) {
 }
 }  // namespace
 
-TROVA_ZR_GamePlayHandler* TROVA_ZR_GamePlayHandler::Instance() {
-  static Handle<TROVA_ZR_GamePlayHandler> cached;
-  if (!cached) cached = FindObjectOfType<TROVA_ZR_GamePlayHandler>();
-  return cached;
-}
-
 int TROVA_ZR_GamePlayHandler::RevivePrice(int bought) {
   static constexpr int kPrices[] = {200, 400, 600, 800, 1000, 1200, 1500};
   return kPrices[Mathf::Clamp(bought, 0, 6)];
@@ -98,6 +92,7 @@ void TROVA_ZR_GamePlayHandler::Awake() {
 }
 
 void TROVA_ZR_GamePlayHandler::OnEnable() {
+  instance_.Claim(*this);
   loadedSub_ = SceneManager::sceneLoaded().Add(this, [](Scene&) {
     Time::SetTimeScale(1);
     AudioListener::SetPause(false);
@@ -111,6 +106,7 @@ void TROVA_ZR_GamePlayHandler::OnEnable() {
 }
 
 void TROVA_ZR_GamePlayHandler::OnDisable() {
+  instance_.Release(*this);
   RunReport::RemoveFigures("highway");
   SceneManager::sceneLoaded().Remove(loadedSub_);
   TROVA_ZR_PlayerHandler::OnPlayerSpawned.Remove(subscriptions_[0]);

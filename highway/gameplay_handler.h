@@ -14,6 +14,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
@@ -61,7 +62,7 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   // an index into the bus catalogue, -1 for none. The scene builder sets it.
   int overrideCarIndex = -1;
 
-  static TROVA_ZR_GamePlayHandler* Instance();
+  static TROVA_ZR_GamePlayHandler* Instance() { return instance_.get(); }
   // What the next continue costs, by the continues already bought in this scene.
   static int RevivePrice(int bought);
   // The distance bonus for a run of `km`; 0 below 500 m.
@@ -92,6 +93,12 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   void Start() override;
   void Update() override;
 
+ protected:
+  // A stand-in run controller (a small scene's, a test's) holds the accessor the same way, and
+  // says whether it has anything left to settle.
+  static inline engine::SceneInstance<TROVA_ZR_GamePlayHandler> instance_;
+  bool runEndSettled_ = false;
+
  private:
   void PaintLivery();
   // The run's figures for `--report`.
@@ -99,7 +106,6 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   std::vector<int> subscriptions_;
   int loadedSub_ = 0;
   bool runEnded_ = false;
-  bool runEndSettled_ = false;
   bool bannerRunning_ = false;
   int coinsBefore_ = 0;
   std::string busTemplate_;

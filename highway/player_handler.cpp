@@ -23,19 +23,6 @@ TROVA_ZR_GamePlayHandler::Mode RunMode() {
 }
 }  // namespace
 
-TROVA_ZR_PlayerHandler* TROVA_ZR_PlayerHandler::Instance() {
-  static Handle<TROVA_ZR_PlayerHandler> cached;
-  if (!cached || !cached->isActiveAndEnabled()) {
-    cached = nullptr;
-    for (TROVA_ZR_PlayerHandler* p : FindObjectsOfType<TROVA_ZR_PlayerHandler>())
-      if (p->enabled()) {
-        cached = p;
-        break;
-      }
-  }
-  return cached;
-}
-
 int TROVA_ZR_PlayerHandler::minimumSpeedForGainScore() const {
   const auto p = TROVA_ZR_LaneRunnerProperties::Instance();
   return p ? p->_minimumSpeedForGainScore : 40;
@@ -73,9 +60,12 @@ void TROVA_ZR_PlayerHandler::Awake() {
 }
 
 void TROVA_ZR_PlayerHandler::OnEnable() {
+  instance_.Claim(*this);
   OnPlayerSpawned.Raise(this);
   if (carController && !carController->engineRunning) carController->StartEngine();
 }
+
+void TROVA_ZR_PlayerHandler::OnDisable() { instance_.Release(*this); }
 
 void TROVA_ZR_PlayerHandler::Start() {
   getallessentials();

@@ -9,6 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/light.h"
 #include "engine/audio/audio_source.h"
@@ -51,7 +52,8 @@ class TROVA_ZR_PlayerHandler : public engine::Component {
   static inline engine::Event<TROVA_ZR_PlayerHandler*, int, TROVA_ZR_DynamicScoreDisplayer::Side> OnNearMiss;
   static inline engine::Event<TROVA_ZR_PlayerHandler*> OnPlayerDied;
 
-  static TROVA_ZR_PlayerHandler* Instance();
+  // The enabled handler of the player's bus (those of the menu's buses sleep), or null.
+  static TROVA_ZR_PlayerHandler* Instance() { return instance_.get(); }
   int minimumSpeedForGainScore() const;
   int minimumSpeedForHighSpeed() const;
   bool gameStarted() const;
@@ -74,12 +76,14 @@ class TROVA_ZR_PlayerHandler : public engine::Component {
   const engine::MethodTable* methods() const override;
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
   void FixedUpdate() override;
   void OnCollisionEnter(const engine::Collision& col) override;
 
  private:
+  static inline engine::SceneInstance<TROVA_ZR_PlayerHandler> instance_;
   void ScoreNearMiss(TROVA_ZR_DynamicScoreDisplayer::Side side);
   void SideRay(engine::Vector3 direction, std::string& remembered, TROVA_ZR_DynamicScoreDisplayer::Side side);
   void Show(bool visible);

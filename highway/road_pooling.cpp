@@ -6,12 +6,6 @@
 
 using namespace engine;
 
-TROVA_ZR_RoadPooling* TROVA_ZR_RoadPooling::Instance() {
-  static Handle<TROVA_ZR_RoadPooling> cached;
-  if (!cached) cached = FindObjectOfType<TROVA_ZR_RoadPooling>();
-  return cached;
-}
-
 void TROVA_ZR_RoadPooling::Awake() {
   if (Camera* c = Camera::main()) reference = c->transform();
   roadLength.clear();
@@ -19,6 +13,9 @@ void TROVA_ZR_RoadPooling::Awake() {
     roadLength.push_back(automaticRoadLength ? GetRoadLength(static_cast<int>(i)) : manualRoadLength);
   CreateRoads();
 }
+
+void TROVA_ZR_RoadPooling::OnEnable() { instance_.Claim(*this); }
+void TROVA_ZR_RoadPooling::OnDisable() { instance_.Release(*this); }
 
 float TROVA_ZR_RoadPooling::GetRoadLength(int roadIndex) {
   if (roadIndex < 0 || roadIndex >= static_cast<int>(roadObjects.size()) || !roadObjects[static_cast<size_t>(roadIndex)].roadObject)
@@ -98,9 +95,9 @@ void TROVA_ZR_RoadPooling::AnimateRoads() {
 }
 
 TROVA_ZR_SetLightmapsManually* TROVA_ZR_SetLightmapsManually::Instance() {
-  if (!_instance) _instance = FindObjectOfType<TROVA_ZR_SetLightmapsManually>();
-  if (!_instance) _instance = GameObject::Create("SetLightmaps")->AddComponent<TROVA_ZR_SetLightmapsManually>();
-  return _instance;
+  // Made inside a scene builder it wakes only later: it holds the accessor from the start.
+  if (!_instance) _instance.Claim(*GameObject::Create("SetLightmaps")->AddComponent<TROVA_ZR_SetLightmapsManually>());
+  return _instance.get();
 }
 
 void TROVA_ZR_SetLightmapsManually::AlignLightmaps(GameObject& reference, GameObject& target) {

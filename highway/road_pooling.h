@@ -8,6 +8,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "engine/render/mesh_renderer.h"
 #include "vehicle/highway_hooks.h"
 
@@ -29,7 +30,7 @@ class TROVA_ZR_RoadPooling : public HighwayRoad {
   // roadWidth (from HighwayRoad): the road's half-width, m.
   int index = 0;
 
-  static TROVA_ZR_RoadPooling* Instance();
+  static TROVA_ZR_RoadPooling* Instance() { return instance_.get(); }
 
   float GetRoadLength(int roadIndex);
   void CreateRoads();
@@ -38,9 +39,12 @@ class TROVA_ZR_RoadPooling : public HighwayRoad {
   float rowLength() const { return rowLength_; }
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
+  static inline engine::SceneInstance<TROVA_ZR_RoadPooling> instance_;
   float rowLength_ = 0;
 };
 
@@ -49,9 +53,13 @@ class TROVA_ZR_RoadPooling : public HighwayRoad {
 // for whoever inspects them.
 class TROVA_ZR_SetLightmapsManually : public engine::Component {
  public:
-  static inline engine::Handle<TROVA_ZR_SetLightmapsManually> _instance;
+  static inline engine::SceneInstance<TROVA_ZR_SetLightmapsManually> _instance;
   std::vector<engine::Handle<engine::Renderer>> referenceRenderers, targetRenderers;
 
+  // The scene's enabled one; one named "SetLightmaps" is made when there is none.
   static TROVA_ZR_SetLightmapsManually* Instance();
   void AlignLightmaps(engine::GameObject& reference, engine::GameObject& target);
+
+  void OnEnable() override { _instance.Claim(*this); }
+  void OnDisable() override { _instance.Release(*this); }
 };

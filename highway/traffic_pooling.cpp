@@ -7,17 +7,13 @@
 
 using namespace engine;
 
-TROVA_ZR_TrafficPooling* TROVA_ZR_TrafficPooling::Instance() {
-  if (!instance) instance = FindObjectOfType<TROVA_ZR_TrafficPooling>();
-  return instance;
-}
-
 bool TROVA_ZR_TrafficPooling::animateNow() const {
   TROVA_ZR_GamePlayHandler* h = TROVA_ZR_GamePlayHandler::Instance();
   return !h || h->gameStarted;
 }
 
-void TROVA_ZR_TrafficPooling::Awake() { instance = this; }
+void TROVA_ZR_TrafficPooling::OnEnable() { instance.Claim(*this); }
+void TROVA_ZR_TrafficPooling::OnDisable() { instance.Release(*this); }
 
 void TROVA_ZR_TrafficPooling::Start() {
   if (Camera* c = Camera::main()) reference = c->transform();

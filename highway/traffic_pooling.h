@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "engine/physics/collider.h"
 
 class TROVA_ZR_TrafficCar;
@@ -18,13 +19,13 @@ class TROVA_ZR_TrafficPooling : public engine::Component {
     int frequence = 1;  // copies of this car in the pool
   };
 
-  static inline engine::Handle<TROVA_ZR_TrafficPooling> instance;
+  static inline engine::SceneInstance<TROVA_ZR_TrafficPooling> instance;  // the enabled pool
   engine::Handle<engine::Transform> reference;                   // the main camera
   std::vector<engine::Handle<engine::Transform>> lines;          // one per lane; only x is used
   std::vector<TrafficCars> trafficCars;
   std::vector<engine::Handle<TROVA_ZR_TrafficCar>> _trafficCars;  // the pool
 
-  static TROVA_ZR_TrafficPooling* Instance();
+  static TROVA_ZR_TrafficPooling* Instance() { return instance.get(); }
   // Cars move only while the run is on (always, in a scene without a run controller).
   bool animateNow() const;
 
@@ -33,7 +34,8 @@ class TROVA_ZR_TrafficPooling : public engine::Component {
   void ReAlignTraffic(TROVA_ZR_TrafficCar& car);
   bool CheckIfClipping(const engine::BoxCollider& trafficCarBound) const;
 
-  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 };

@@ -32,12 +32,6 @@ TROVA_GVM_Settings& TROVA_GVM_CarControllerV3::GVMSettings() {
   return *settings_;
 }
 
-TROVA_GVM_CarControllerV3* TROVA_GVM_CarControllerV3::Instance() {
-  static Handle<TROVA_GVM_CarControllerV3> cached;
-  if (!cached) cached = FindObjectOfType<TROVA_GVM_CarControllerV3>();
-  return cached;
-}
-
 bool TROVA_GVM_CarControllerV3::automaticGear() const {
   return const_cast<TROVA_GVM_CarControllerV3*>(this)->GVMSettings().useAutomaticGear;
 }
@@ -123,6 +117,7 @@ void TROVA_GVM_CarControllerV3::ApplyBehaviorPreset() {
 }
 
 void TROVA_GVM_CarControllerV3::OnEnable() {
+  instance_.Claim(*this);
   StartCoroutine(SpawnNotification());
   currentGear = 0;
   changingGear = false;
@@ -132,6 +127,8 @@ Routine TROVA_GVM_CarControllerV3::SpawnNotification() {
   co_await WaitForEndOfFrame();
   if (!externalController) OnGVMPlayerSpawned.Raise(this);
 }
+
+void TROVA_GVM_CarControllerV3::OnDisable() { instance_.Release(*this); }
 
 void TROVA_GVM_CarControllerV3::OnDestroy() { OnGVMPlayerDestroyed.Raise(this); }
 

@@ -15,6 +15,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
@@ -168,8 +169,8 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   static inline engine::Event<TROVA_GVM_CarControllerV3*> OnGVMPlayerSpawned;
   static inline engine::Event<TROVA_GVM_CarControllerV3*> OnGVMPlayerDestroyed;
   static inline engine::Event<TROVA_GVM_CarControllerV3*, const engine::Collision&> OnGVMPlayerCollision;
-  // A vehicle of the loaded scene (the cached one while it lives).
-  static TROVA_GVM_CarControllerV3* Instance();
+  // The vehicle enabled last in the loaded scene, while it stays enabled.
+  static TROVA_GVM_CarControllerV3* Instance() { return instance_.get(); }
 
   // ---- effective inputs: getters apply the rules, setters store the raw value ----
   float _gasInput() const;
@@ -218,6 +219,7 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   // Lifecycle
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
   void OnDestroy() override;
@@ -242,6 +244,7 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   void HighwaySteeringHelperStrength();
 
  private:
+  static inline engine::SceneInstance<TROVA_GVM_CarControllerV3> instance_;
   engine::Routine SpawnNotification();
   void KeyboardInputs();
   void SelfRighting();

@@ -9,10 +9,9 @@
 using namespace engine;
 
 TROVA_GVM_SceneManager* TROVA_GVM_SceneManager::Instance() {
-  static Handle<TROVA_GVM_SceneManager> cached;
-  if (!cached) cached = FindObjectOfType<TROVA_GVM_SceneManager>();
-  if (!cached) cached = GameObject::Create("_GVMSceneManager")->AddComponent<TROVA_GVM_SceneManager>();
-  return cached;
+  // Made inside a scene builder it wakes only later: it holds the accessor from the start.
+  if (!instance_) instance_.Claim(*GameObject::Create("_GVMSceneManager")->AddComponent<TROVA_GVM_SceneManager>());
+  return instance_.get();
 }
 
 void TROVA_GVM_SceneManager::Awake() {
@@ -21,12 +20,14 @@ void TROVA_GVM_SceneManager::Awake() {
 }
 
 void TROVA_GVM_SceneManager::OnEnable() {
+  instance_.Claim(*this);
   // Subscribed while enabled; bound to this object so a destroyed manager is never called.
   spawnedSub_ = TROVA_GVM_CarControllerV3::OnGVMPlayerSpawned.Add(this, [this](auto* v) { VehicleSpawned(v); });
   destroyedSub_ = TROVA_GVM_CarControllerV3::OnGVMPlayerDestroyed.Add(this, [this](auto* v) { VehicleDestroyed(v); });
 }
 
 void TROVA_GVM_SceneManager::OnDisable() {
+  instance_.Release(*this);
   TROVA_GVM_CarControllerV3::OnGVMPlayerSpawned.Remove(spawnedSub_);
   TROVA_GVM_CarControllerV3::OnGVMPlayerDestroyed.Remove(destroyedSub_);
 }

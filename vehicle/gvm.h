@@ -8,6 +8,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
+#include "engine/core/scene_instance.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings/gvm_settings.h"
 #include "vehicle/ui/dashboard_display.h"
@@ -25,7 +26,7 @@ class TROVA_GVM_SceneManager : public engine::Component {
   float orgTimeScale = 1;
   std::vector<engine::Handle<TROVA_GVM_CarControllerV3>> allVehicles;
 
-  // The scene's manager; one named "_GVMSceneManager" is made when the scene has none.
+  // The scene's enabled manager; one named "_GVMSceneManager" is made when the scene has none.
   static TROVA_GVM_SceneManager* Instance();
 
   void SetPlayer(TROVA_GVM_CarControllerV3* playerVehicle);
@@ -42,6 +43,7 @@ class TROVA_GVM_SceneManager : public engine::Component {
   void VehicleSpawned(TROVA_GVM_CarControllerV3* vehicle);
   void VehicleDestroyed(TROVA_GVM_CarControllerV3* vehicle);
   void RefreshCustomizer();
+  static inline engine::SceneInstance<TROVA_GVM_SceneManager> instance_;
   int spawnedSub_ = 0, destroyedSub_ = 0;
   bool slowMotion_ = false;
 };

@@ -8,19 +8,16 @@
 
 using namespace engine;
 
-TROVA_ZR_DynamicScoreDisplayer* TROVA_ZR_DynamicScoreDisplayer::Instance() {
-  if (!_instance) _instance = FindObjectOfType<TROVA_ZR_DynamicScoreDisplayer>();
-  return _instance;
-}
-
-void TROVA_ZR_DynamicScoreDisplayer::Awake() { _instance = this; }
-
 void TROVA_ZR_DynamicScoreDisplayer::OnEnable() {
+  _instance.Claim(*this);
   subscription_ = TROVA_ZR_PlayerHandler::OnNearMiss.Add(
       this, [this](TROVA_ZR_PlayerHandler* p, int s, Side side) { ZR_PlayerHandler_OnNearMiss(p, s, side); });
 }
 
-void TROVA_ZR_DynamicScoreDisplayer::OnDisable() { TROVA_ZR_PlayerHandler::OnNearMiss.Remove(subscription_); }
+void TROVA_ZR_DynamicScoreDisplayer::OnDisable() {
+  _instance.Release(*this);
+  TROVA_ZR_PlayerHandler::OnNearMiss.Remove(subscription_);
+}
 
 void TROVA_ZR_DynamicScoreDisplayer::Start() {
   scoreText = GetComponentInChildren<ui::Text>(true);

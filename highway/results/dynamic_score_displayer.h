@@ -7,6 +7,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/ui/text.h"
 
 class TROVA_ZR_PlayerHandler;
@@ -15,7 +16,7 @@ class TROVA_ZR_DynamicScoreDisplayer : public engine::Component {
  public:
   enum class Side { Left = 0, Right = 1, Center = 2 };
 
-  static inline engine::Handle<TROVA_ZR_DynamicScoreDisplayer> _instance;
+  static inline engine::SceneInstance<TROVA_ZR_DynamicScoreDisplayer> _instance;  // the enabled one
   engine::Handle<engine::ui::Text> scoreText;  // the template text
   std::vector<engine::Handle<engine::ui::Text>> scoreTexts;
   int index = 0;
@@ -23,11 +24,10 @@ class TROVA_ZR_DynamicScoreDisplayer : public engine::Component {
   float timer = 0;
   engine::Vector3 defPos;
 
-  static TROVA_ZR_DynamicScoreDisplayer* Instance();
+  static TROVA_ZR_DynamicScoreDisplayer* Instance() { return _instance.get(); }
   void ZR_PlayerHandler_OnNearMiss(TROVA_ZR_PlayerHandler* player, int score, Side side);
   void DisplayScorehere(int score, float offset);
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -23,6 +23,7 @@
 #include "highway/gameplay_handler.h"
 #include "highway/player_handler.h"
 #include "player_data/pref_keys.h"
+#include "tests/highway/highway_fixture.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -61,13 +62,7 @@ class ChaseCamera : public ::testing::Test {
     run = nullptr;
     hood = wheel = nullptr;
     h.Load([&](Scene&) {
-      if (mode >= 0) {
-        GameObject* g = GameObject::Create("GamePlayHandler");
-        g->SetActive(false);
-        run = g->AddComponent<TROVA_ZR_GamePlayHandler>();
-        run->SetEnabled(false);  // it would spawn a bus of its own
-        g->SetActive(true);
-      }
+      if (mode >= 0) run = GameObject::Create("GamePlayHandler")->AddComponent<htest::StandInRun>();
       GameObject* cam = GameObject::Create("Main Camera");
       cam->tag = "MainCamera";
       camera = cam->AddComponent<Camera>();

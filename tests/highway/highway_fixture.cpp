@@ -59,13 +59,8 @@ TROVA_ZR_TrafficPooling* HighwayTest::MakePool(const std::vector<Template>& cars
 }
 
 TROVA_ZR_GamePlayHandler* HighwayTest::MakeRun(TROVA_ZR_GamePlayHandler::Mode mode, bool started) {
-  // A run controller standing in: its mode and start flag are all traffic reads. It is added
-  // disabled so it spawns no bus.
-  GameObject* g = GameObject::Create("GamePlayHandler");
-  g->SetActive(false);
-  auto* run = g->AddComponent<TROVA_ZR_GamePlayHandler>();
-  run->SetEnabled(false);
-  g->SetActive(true);
+  // Its mode and start flag are all traffic reads.
+  auto* run = GameObject::Create("GamePlayHandler")->AddComponent<StandInRun>();
   run->mode = mode;
   run->gameStarted = started;
   return run;

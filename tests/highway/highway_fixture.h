@@ -27,6 +27,18 @@ class Dolly final : public engine::Component {
   }
 };
 
+// The scene's run controller, standing in for a run: what traffic, the camera and the scoring read
+// of it (mode, start flag, pause, the bonus in distanceScorePlus) is there, but it spawns no bus,
+// runs no clock, takes no part in the run's events and has nothing of a run's end to settle.
+class StandInRun final : public TROVA_ZR_GamePlayHandler {
+ public:
+  StandInRun() { runEndSettled_ = true; }
+  void OnEnable() override { instance_.Claim(*this); }
+  void OnDisable() override { instance_.Release(*this); }
+  void Start() override {}
+  void Update() override {}
+};
+
 // A box car (4.4 × 1.5 × 1.8 m) with the traffic component, on the traffic layer.
 engine::Template BoxCar(const char* name, float maximumSpeed = 15);
 

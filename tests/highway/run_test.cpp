@@ -21,6 +21,7 @@
 #include "highway/results/dynamic_score_displayer.h"
 #include "highway/results/game_over_panel.h"
 #include "player_data/pref_keys.h"
+#include "tests/highway/highway_fixture.h"
 #include "tests/support/harness.h"
 #include "vehicle/ui/dashboard_display.h"
 
@@ -243,11 +244,7 @@ class NearMisses : public ::testing::Test {
     content::RegisterScenes();
     h.Load([this](Scene&) {
       GameObject::Create("Dashboard")->AddComponent<TROVA_GVM_UIDashboardDisplay>();
-      GameObject* g = GameObject::Create("GamePlayHandler");
-      g->SetActive(false);
-      run = g->AddComponent<TROVA_ZR_GamePlayHandler>();
-      run->SetEnabled(false);  // no bus of its own: the rig's bus stands in
-      g->SetActive(true);
+      run = GameObject::Create("GamePlayHandler")->AddComponent<htest::StandInRun>();  // the rig's bus stands in
       run->gameStarted = true;
       ui::Canvas* canvas = ui::CreateCanvas("HUD");
       RectTransform* at = ui::CreateElement("NearMissPopups", canvas->transform(), ui::Placement::Anchored({0.5f, 0.5f}, {0, 0}, {200, 50}));
@@ -342,11 +339,7 @@ TEST(Results, PanelWritesEachLineCountsItUpAndCreditsItsSum) {
   TROVA_ZR_GamePlayHandler* run = nullptr;
   h.Load([&](Scene&) {
     GameObject::Create("Dashboard")->AddComponent<TROVA_GVM_UIDashboardDisplay>();
-    GameObject* g = GameObject::Create("GamePlayHandler");
-    g->SetActive(false);
-    run = g->AddComponent<TROVA_ZR_GamePlayHandler>();
-    run->SetEnabled(false);
-    g->SetActive(true);
+    run = GameObject::Create("GamePlayHandler")->AddComponent<htest::StandInRun>();
     ui::Canvas* canvas = ui::CreateCanvas("Results");
     panel = canvas->gameObject()->AddComponent<TROVA_ZR_GameOverPanel>();
     RectTransform* body = ui::CreateElement("Body", canvas->transform(), ui::Placement::Stretch());

@@ -6,15 +6,12 @@
 
 using namespace engine;
 
-TROVA_GVM_InfoLabel* TROVA_GVM_InfoLabel::Instance() {
-  static Handle<TROVA_GVM_InfoLabel> cached;
-  if (!cached) cached = FindObjectOfType<TROVA_GVM_InfoLabel>();
-  return cached;
-}
-
 void TROVA_GVM_InfoLabel::Awake() {
   if (!text) text = GetComponent<ui::Text>();
 }
+
+void TROVA_GVM_InfoLabel::OnEnable() { instance_.Claim(*this); }
+void TROVA_GVM_InfoLabel::OnDisable() { instance_.Release(*this); }
 
 void TROVA_GVM_InfoLabel::Start() {
   if (text) text->SetEnabled(false);

@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/scene_instance.h"
 
 namespace engine::ui {
 class Text;
@@ -16,12 +17,18 @@ class TROVA_GVM_InfoLabel : public engine::Component {
   engine::Handle<engine::ui::Text> text;  // this object's text when not set
   float timer = 1;                        // s since the message came; it shows while below 1
 
-  static TROVA_GVM_InfoLabel* Instance();
+  // The scene's enabled label, or null.
+  static TROVA_GVM_InfoLabel* Instance() { return instance_.get(); }
 
   void ShowInfo(const std::string& info);
   engine::Routine ShowInfoCo(std::string info, float seconds);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
+
+ private:
+  static inline engine::SceneInstance<TROVA_GVM_InfoLabel> instance_;
 };

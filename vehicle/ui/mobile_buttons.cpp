@@ -19,13 +19,9 @@ namespace {
 constexpr float kMaxBoost = 2.5f;  // the boost multiplier a fully pressed nitrous button gives
 }
 
-TROVA_GVM_MobileButtons* TROVA_GVM_MobileButtons::Instance() {
-  static Handle<TROVA_GVM_MobileButtons> cached;
-  if (!cached) cached = FindObjectOfType<TROVA_GVM_MobileButtons>();
-  return cached;
-}
-
 void TROVA_GVM_MobileButtons::Awake() { settings_ = TROVA_GVM_Settings::Instance(); }
+void TROVA_GVM_MobileButtons::OnEnable() { instance_.Claim(*this); }
+void TROVA_GVM_MobileButtons::OnDisable() { instance_.Release(*this); }
 
 void TROVA_GVM_MobileButtons::SetMobileController(int index) {
   switch (index) {

@@ -11,6 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 
 namespace engine {
 class GameObject;
@@ -33,8 +34,8 @@ class TROVA_GVM_MobileButtons : public engine::Component {
         gyroInput = 0;
   float NOSInput = 1;  // boost multiplier, 1 .. 2.5
 
-  // The scene's panel (found when not cached), or null.
-  static TROVA_GVM_MobileButtons* Instance();
+  // The scene's enabled panel, or null.
+  static TROVA_GVM_MobileButtons* Instance() { return instance_.get(); }
 
   // Menu entry points: 0 touch buttons, 1 tilt, 2 the wheel (other values do nothing); a graphics
   // quality level.
@@ -44,10 +45,13 @@ class TROVA_GVM_MobileButtons : public engine::Component {
   static float GetInput(const TROVA_GVM_UIController* control);
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void Update() override;
 
  private:
+  static inline engine::SceneInstance<TROVA_GVM_MobileButtons> instance_;
   void Layout();
   void Readings();
   void DriveVehicle();
