@@ -1,7 +1,7 @@
 #pragma once
-// Who writes a vehicle's driver inputs. Every vehicle (the highway bus, a race vehicle) has one
+// Who writes a vehicle's driver inputs. Every vehicle (the player's, an opponent's) has one
 // seat; exactly one component holds it at a time (the player's devices, the on-screen controls,
-// an automatic driver such as the autopilot or a race AI), and only the holder writes the raw
+// an automatic driver such as a demo pilot or an AI opponent), and only the holder writes the raw
 // inputs, once per step, with nothing rewriting them afterwards. Taking the seat is explicit; an
 // empty seat (or a destroyed holder) means nobody drives and the inputs stay as last written.
 #include "engine/core/component.h"

@@ -26,8 +26,8 @@
 
 namespace engine {
 
-// What the command line asks of the engine itself. Whatever it asks of the game (a bus, a demo
-// driver...) the app hands to the game in a service slot of its own.
+// What the command line asks of the engine itself. Whatever it asks of the game (which vehicle to
+// drive, a demo driver...) the app hands to the game in a service slot of its own.
 struct LaunchOptions {
   bool headless = true;
   uint64_t seed = 1;

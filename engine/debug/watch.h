@@ -4,7 +4,7 @@
 // computed while it is hidden. No GL and no ImGui here: any library can publish figures.
 //
 //   engine::debug::Watch(owner, "Player vehicle", [](engine::debug::Figures& f) {
-//     f.Add("speed km/h", bus->speed, "%.1f");
+//     f.Add("speed km/h", vehicle->speed, "%.1f");
 //   });
 #include <functional>
 #include <string>

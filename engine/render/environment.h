@@ -1,6 +1,6 @@
 #pragma once
 // The look of a scene's air: sky gradient, ambient light and fog. Each scene has its own (a scene
-// system), so loading the night highway never keeps the day's fog; the scene builder sets it.
+// system), so loading a night scene never keeps the day's fog; the scene builder sets it.
 #include "engine/core/math/color.h"
 #include "engine/core/scene.h"
 

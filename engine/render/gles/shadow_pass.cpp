@@ -1,7 +1,7 @@
 // The sun's shadow map: one orthographic depth map around the part of the main camera's view
 // that lies within the quality level's shadow distance. The box is a sphere's bound, so it keeps
 // its size as the camera turns, and its centre moves in whole texels, so shadow edges stand
-// still instead of crawling as the bus drives.
+// still instead of crawling as the camera travels.
 #include <algorithm>
 #include <cmath>
 
