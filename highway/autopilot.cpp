@@ -11,6 +11,7 @@
 #include "highway/traffic_car.h"
 #include "highway/traffic_pooling.h"
 #include "vehicle/gvm.h"
+#include "vehicle/wheel_collider.h"
 
 using namespace engine;
 
@@ -54,25 +55,25 @@ constexpr float kHitSpacing = 0.3f;     // s: contacts closer than this are one 
 float Lane(const Handle<Transform>& t) { return t ? t->position().x : 0.0f; }
 }  // namespace
 
-TROVA_GVM_CarControllerV3* TROVA_ZR_Autopilot::Driven() {
+TROVA_GVM_CarControllerV3* Autopilot::Driven() {
   if (vehicle) return vehicle;
   TROVA_GVM_SceneManager* m = TROVA_GVM_SceneManager::Instance();
   return m ? m->activePlayerVehicle.get() : nullptr;
 }
 
-bool TROVA_ZR_Autopilot::TwoWay() const {
+bool Autopilot::TwoWay() const {
   const TROVA_ZR_GamePlayHandler* run = TROVA_ZR_GamePlayHandler::Instance();
   return run && run->mode == TROVA_ZR_GamePlayHandler::Mode::TwoWay;
 }
 
-float TROVA_ZR_Autopilot::Cruise() const { return Bomb() ? std::min(targetSpeed, bombCruiseSpeed) : targetSpeed; }
+float Autopilot::Cruise() const { return Bomb() ? std::min(targetSpeed, bombCruiseSpeed) : targetSpeed; }
 
-bool TROVA_ZR_Autopilot::Bomb() const {
+bool Autopilot::Bomb() const {
   const TROVA_ZR_GamePlayHandler* run = TROVA_ZR_GamePlayHandler::Instance();
   return run && run->mode == TROVA_ZR_GamePlayHandler::Mode::Bomb;
 }
 
-void TROVA_ZR_Autopilot::OnEnable() {
+void Autopilot::OnEnable() {
   // `--report` gains what the autopilot did (what it said last stays when it goes first).
   RunReport::AddFigures("autopilot", [this] {
     return nlohmann::json{{"autopilot",
@@ -98,19 +99,21 @@ void TROVA_ZR_Autopilot::OnEnable() {
       });
 }
 
-void TROVA_ZR_Autopilot::OnDisable() {
+void Autopilot::OnDisable() {
+  if (TROVA_GVM_CarControllerV3* car = seated_) car->seat.Leave(*this);
+  seated_ = nullptr;
   TROVA_GVM_CarControllerV3::OnGVMPlayerCollision.Remove(collisionSub_);
   RunReport::RemoveFigures("autopilot");
 }
 
-void TROVA_ZR_Autopilot::Start() {
+void Autopilot::Start() {
   // Its own stream, seeded once from the scene's, so its choices neither disturb nor depend on
   // how the rest of the scene draws numbers after this.
   random_.Seed(static_cast<uint64_t>(Random::Range(1, 1 << 30)));
   ReadLanes();
 }
 
-void TROVA_ZR_Autopilot::ReadLanes() {
+void Autopilot::ReadLanes() {
   lines_ = lanes_ = 0;
   TROVA_ZR_TrafficPooling* pool = TROVA_ZR_TrafficPooling::Instance();
   if (!pool) return;
@@ -150,7 +153,7 @@ void TROVA_ZR_Autopilot::ReadLanes() {
   }
 }
 
-void TROVA_ZR_Autopilot::MeasureVehicle(TROVA_GVM_CarControllerV3& car) {
+void Autopilot::MeasureVehicle(TROVA_GVM_CarControllerV3& car) {
   measured_ = &car;
   // The largest solid box is the body: its width and length are what must clear the traffic.
   float best = 0;
@@ -164,18 +167,17 @@ void TROVA_ZR_Autopilot::MeasureVehicle(TROVA_GVM_CarControllerV3& car) {
   }
   lane = -1;
   closeCar_ = -1;
-  engaged_ = false;
   ReadLanes();  // the gaps depend on the vehicle's width
 }
 
-int TROVA_ZR_Autopilot::NearestLane(float x) const {
+int Autopilot::NearestLane(float x) const {
   int best = 0;
   for (int i = 1; i < lanes_; ++i)
     if (std::fabs(laneX_[i] - x) < std::fabs(laneX_[best] - x)) best = i;
   return best;
 }
 
-float TROVA_ZR_Autopilot::Destination(float x, float vx) const {
+float Autopilot::Destination(float x, float vx) const {
   if (vx == 0) return x;
   // Traffic finishes a lane change within half a metre of the new lane's centre.
   float to = x;
@@ -187,7 +189,7 @@ float TROVA_ZR_Autopilot::Destination(float x, float vx) const {
   return to;
 }
 
-void TROVA_ZR_Autopilot::Sense(TROVA_GVM_CarControllerV3& car) {
+void Autopilot::Sense(TROVA_GVM_CarControllerV3& car) {
   const RigidBody* body = car.rigid();
   const Vector3 p = body->position(), v = body->velocity();
   jumped_ = std::fabs(p.x - x_) > 2 || std::fabs(p.z - z_) > 5 + 0.1f * std::fabs(vz_);
@@ -233,7 +235,7 @@ void TROVA_ZR_Autopilot::Sense(TROVA_GVM_CarControllerV3& car) {
   }
 }
 
-TROVA_ZR_Autopilot::LaneView TROVA_ZR_Autopilot::View(float laneX, float cruise) const {
+Autopilot::LaneView Autopilot::View(float laneX, float cruise) const {
   LaneView view{1e9f, 1e9f};
   for (const Other& o : others_) {
     // A car changing lanes holds both until it is done.
@@ -254,7 +256,7 @@ TROVA_ZR_Autopilot::LaneView TROVA_ZR_Autopilot::View(float laneX, float cruise)
   return view;
 }
 
-float TROVA_ZR_Autopilot::ConflictTime(float x, float speed) const {
+float Autopilot::ConflictTime(float x, float speed) const {
   float first = kHorizon;
   const float dx = x - x_;
   for (const Other& o : others_) {
@@ -291,7 +293,7 @@ float TROVA_ZR_Autopilot::ConflictTime(float x, float speed) const {
   return first;
 }
 
-void TROVA_ZR_Autopilot::ChooseLane(float now) {
+void Autopilot::ChooseLane(float now) {
   if (lanes_ == 0) return;
   // At the start, and after the vehicle was put back on the road, it is where it is.
   if (lane < 0 || lane >= lanes_ || jumped_) {
@@ -358,7 +360,7 @@ void TROVA_ZR_Autopilot::ChooseLane(float now) {
   ++laneChanges;
 }
 
-float TROVA_ZR_Autopilot::ClosePassX(const Other& o, float centre) const {
+float Autopilot::ClosePassX(const Other& o, float centre) const {
   // A car overtaken steadily, holding its lane, in a lane beside this one.
   if (o.vz <= 0 || vz_ - o.vz < 2 || o.hi > o.lo || std::fabs(o.x - centre) < 0.5f * laneWidth_) return NAN;
   const float side = o.x > centre ? 1.0f : -1.0f;
@@ -366,13 +368,13 @@ float TROVA_ZR_Autopilot::ClosePassX(const Other& o, float centre) const {
   return std::fabs(x - centre) <= kClosePassShift ? x : NAN;  // closer would leave the lane
 }
 
-bool TROVA_ZR_Autopilot::WantsClosePass(const Other& o) {
+bool Autopilot::WantsClosePass(const Other& o) {
   int32_t& d = passDecision_[static_cast<size_t>(o.index)];
   if (d < 0) d = random_.value() < nearMissChance ? 1 : 0;
   return d == 1;
 }
 
-void TROVA_ZR_Autopilot::ChooseOffset() {
+void Autopilot::ChooseOffset() {
   closePass = false;
   if (lanes_ == 0) {
     targetX = x_;
@@ -411,7 +413,7 @@ void TROVA_ZR_Autopilot::ChooseOffset() {
   closePass = true;
 }
 
-void TROVA_ZR_Autopilot::KeepClear() {
+void Autopilot::KeepClear() {
   float left = -1e9f, right = 1e9f;
   const float aim = targetX;
   for (const Other& o : others_) {
@@ -443,7 +445,7 @@ void TROVA_ZR_Autopilot::KeepClear() {
   }
 }
 
-void TROVA_ZR_Autopilot::ChooseSpeed() {
+void Autopilot::ChooseSpeed() {
   float want = Cruise() / 3.6f;  // m/s
   if (speedKmh_ > kBombArmSpeed) bombArmed_ = bombArmed_ || Bomb();
   float threat = 1e9f;  // s to the nearest car in the way
@@ -482,7 +484,7 @@ void TROVA_ZR_Autopilot::ChooseSpeed() {
   desiredSpeed = want * 3.6f;
 }
 
-void TROVA_ZR_Autopilot::Drive(TROVA_GVM_CarControllerV3& car) {
+void Autopilot::Drive(TROVA_GVM_CarControllerV3& car) {
   const float dt = Time::fixedDeltaTime();
   const float e = desiredSpeed - speedKmh_;
   if (e >= -3) {
@@ -508,11 +510,11 @@ void TROVA_ZR_Autopilot::Drive(TROVA_GVM_CarControllerV3& car) {
   const float headingWanted = std::asin(Mathf::Clamp(vxWanted / v, -most, most)) * Mathf::Rad2Deg;
   float wheel = 1.2f * (headingWanted - heading_);
   // On the highway the vehicle adds its own heading correction to the wheels: take it back out.
-  if (car.roadPooling) wheel -= 20 * car.verticalAngle;
+  wheel -= TROVA_GVM_WheelCollider::HeadingCorrection(car);
   steer_ = Mathf::Clamp(wheel / std::max(car.steerAngle, 1.0f), -1.0f, 1.0f);
 }
 
-void TROVA_ZR_Autopilot::Count(TROVA_GVM_CarControllerV3& car, float dt) {
+void Autopilot::Count(TROVA_GVM_CarControllerV3& car, float dt) {
   drivenSeconds += dt;
   distance += std::sqrt(vx_ * vx_ + vz_ * vz_) * dt;
   if (lines_ > 0) {
@@ -534,12 +536,16 @@ void TROVA_ZR_Autopilot::Count(TROVA_GVM_CarControllerV3& car, float dt) {
   }
 }
 
-void TROVA_ZR_Autopilot::FixedUpdate() {
+void Autopilot::FixedUpdate() {
   TROVA_GVM_CarControllerV3* car = Driven();
-  if (!car || !car->rigid() || !car->canControl || car->externalController) {
-    engaged_ = false;
-    return;
+  // Being in the scene is the choice: it sits in its vehicle's seat from the moment it knows the
+  // vehicle, whoever held the seat before.
+  if (seated_.get() != car) {
+    if (TROVA_GVM_CarControllerV3* before = seated_) before->seat.Leave(*this);
+    seated_ = car;
   }
+  if (car && !car->seat.IsDriver(*this)) car->seat.Take(*this);
+  if (!car || !car->rigid() || !car->canControl || car->externalController) return;
   if (measured_.get() != car) MeasureVehicle(*car);
   Sense(*car);
   ChooseLane(Time::time());
@@ -547,21 +553,9 @@ void TROVA_ZR_Autopilot::FixedUpdate() {
   KeepClear();
   ChooseSpeed();
   Drive(*car);
-  engaged_ = true;
   car->gasInput = gas_;
   car->brakeInput = brake_;
   car->steerInput = steer_;
   car->boostInput = boost_;
   Count(*car, Time::fixedDeltaTime());
-}
-
-void TROVA_ZR_Autopilot::LateUpdate() {
-  // The vehicle's own frame update may have read the keyboard into these; the next physics step
-  // must see the autopilot's command.
-  TROVA_GVM_CarControllerV3* car = Driven();
-  if (!engaged_ || !car || !car->canControl || car->externalController) return;
-  car->gasInput = gas_;
-  car->brakeInput = brake_;
-  car->steerInput = steer_;
-  car->boostInput = boost_;
 }

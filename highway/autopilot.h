@@ -2,6 +2,8 @@
 // A driver for the highway vehicle that works only the controls a player's thumbs work: throttle,
 // brake, steering and nitrous, written into the vehicle's raw inputs the way the on-screen
 // controls write them (and only while the vehicle is controllable and not externally driven).
+// While enabled it holds the vehicle's driver seat, so the player's controls leave the vehicle
+// alone; switched off, it leaves the seat and the controls take the vehicle back.
 // It holds a cruising speed, keeps to a lane, changes lanes to pass slower cars and to get out of
 // the way of oncoming ones, now and then passes a car close enough for a near miss, and in
 // two-way runs keeps to the oncoming half of the road (x <= 0) while it is open. In bomb runs it
@@ -18,7 +20,7 @@
 #include "engine/core/random.h"
 #include "vehicle/car_controller.h"
 
-class TROVA_ZR_Autopilot : public engine::Component {
+class Autopilot : public engine::Component {
  public:
   // ---- how it drives ----
   engine::Handle<TROVA_GVM_CarControllerV3> vehicle;  // empty: the scene's player vehicle
@@ -60,7 +62,6 @@ class TROVA_ZR_Autopilot : public engine::Component {
   void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
-  void LateUpdate() override;
 
  private:
   struct Other {
@@ -131,10 +132,10 @@ class TROVA_ZR_Autopilot : public engine::Component {
   bool bombArmed_ = false;
   float lastHit_ = -1e9f;
 
-  // The command, kept to write again after the vehicle's own frame update.
+  // This step's command.
   float gas_ = 0, brake_ = 0, steer_ = 0, boost_ = 1;
-  bool engaged_ = false;
   float throttleI_ = 0.4f;
+  engine::Handle<TROVA_GVM_CarControllerV3> seated_;  // the vehicle whose seat it holds
 
   engine::RandomSource random_;
   int collisionSub_ = 0;

@@ -187,6 +187,12 @@ void TROVA_GVM_CarControllerV3::PreviewSmokeParticle(bool state) {
   canControl = state;
   permanentGas = state;
   if (rigid_) rigid_->isKinematic = state;
+  // The preview holds the throttle itself: it drives while it lasts.
+  if (state) {
+    seat.Take(*this);
+  } else {
+    seat.Leave(*this);
+  }
 }
 
 void TROVA_GVM_CarControllerV3::StartChangeGear(int gear) { StartCoroutine("ChangeGear", ChangeGear(gear)); }
@@ -219,17 +225,21 @@ Routine TROVA_GVM_CarControllerV3::StartEngineDelayed() {
 // ---- each frame ----
 
 void TROVA_GVM_CarControllerV3::Update() {
-  if (canControl && !externalController) KeyboardInputs();
+  // In the keyboard scheme the vehicle is the player's driver and reads the devices itself.
+  if (seat.empty() && GVMSettings().controllerType == TROVA_GVM_Settings::ControllerType::Keyboard) seat.Take(*this);
+  if (canControl && !externalController && seat.IsDriver(*this)) KeyboardInputs();
   FrameSounds();
   SelfRighting();
   SteeringWheelModel();
   indicatorTimer += Time::deltaTime();
   const float g = _gasInput();
   launched = Mathf::Clamp01(launched + (g >= 0.1f ? g * Time::deltaTime() : -Time::deltaTime()));
-  // Heading error against the world forward direction, for the highway's heading correction.
+  // Heading error against the world forward direction, for the highway's heading correction
+  // (TROVA_GVM_WheelCollider::kHeadingCorrection): full (±1) at 20 degrees off.
+  constexpr float kHeadingErrorSpan = 20;  // degrees
   const float a = Quaternion::Angle(transform()->rotation(), Quaternion::identity());
   const float yaw = transform()->eulerAngles().y;
-  verticalAngle = Mathf::Clamp(yaw <= 180 ? a / -20.0f : a / 20.0f, -1.0f, 1.0f);
+  verticalAngle = Mathf::Clamp(yaw <= 180 ? a / -kHeadingErrorSpan : a / kHeadingErrorSpan, -1.0f, 1.0f);
 }
 
 void TROVA_GVM_CarControllerV3::KeyboardInputs() {

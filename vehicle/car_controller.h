@@ -12,6 +12,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
+#include "engine/core/driver_seat.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
@@ -32,6 +33,7 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   enum class IndicatorsOn { Off, Right, Left, All };
 
   // ---- driver inputs (raw; the effective forms below are what the drivetrain reads) ----
+  // Written only by the holder of `seat`, once a step (docs/controls.md).
   float gasInput = 0;
   float brakeInput = 0;
   float steerInput = 0;       // -1 .. 1
@@ -44,6 +46,12 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   float minGasInput = 0;
   bool cutGas = false;
   bool permanentGas = false;
+  // Who writes the raw inputs above: the on-screen controls (which also listen to the keyboard
+  // and a game controller), the vehicle itself in the keyboard scheme or while its preview holds
+  // the throttle open, or an automatic driver (the autopilot). The controls and the keyboard
+  // scheme take an empty seat; an automatic driver takes it from whoever holds it, and leaves it
+  // when it is switched off.
+  engine::DriverSeat seat;
 
   // ---- drivetrain configuration ----
   WheelType _wheelTypeChoise = WheelType::RWD;

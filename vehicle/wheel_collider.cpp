@@ -205,6 +205,10 @@ void TROVA_GVM_WheelCollider::ApplyBrakeTorque(float b) {
   wc->brakeTorque = std::isfinite(b) && b > 0 ? b : 0.0f;
 }
 
+float TROVA_GVM_WheelCollider::HeadingCorrection(const TROVA_GVM_CarControllerV3& car) {
+  return car.roadPooling ? kHeadingCorrection * car.verticalAngle : 0.0f;
+}
+
 void TROVA_GVM_WheelCollider::ApplySteering() {
   WheelCollider* wc = wheelCollider();
   TROVA_GVM_CarControllerV3* car = carController;
@@ -214,12 +218,12 @@ void TROVA_GVM_WheelCollider::ApplySteering() {
   // The heading correction and the road-edge limits belong to the highway: with no road in the
   // scene the vehicle steers freely.
   if (HighwayRoad* road = car->roadPooling) {
-    a += 20 * car->verticalAngle;
+    a += HeadingCorrection(*car);
     const float x = car->transform()->position().x;
     if (x > road->roadWidth) {
-      a = Mathf::Clamp(a, -s, 0.0f) + 20 * car->roadAngle;
+      a = Mathf::Clamp(a, -s, 0.0f) + kRoadEdgeCorrection * car->roadAngle;
     } else if (x < -road->roadWidth) {
-      a = Mathf::Clamp(a, 0.0f, s) + 20 * car->roadAngle;
+      a = Mathf::Clamp(a, 0.0f, s) + kRoadEdgeCorrection * car->roadAngle;
     }
   }
   wc->steerAngle = std::isfinite(a) ? a : 0.0f;

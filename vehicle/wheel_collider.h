@@ -21,7 +21,7 @@ class TROVA_GVM_CarControllerV3;
 
 
 // What the wheel asks of the scene's skid marks and of a ground particle emitter; the concrete
-// components implement these (skid marks and effects land separately).
+// components implement these (the ground particles: content/vehicles/wheel_effects.cpp).
 class SkidmarkSink : public engine::Component {
  public:
   // Returns the index of the section written, or -1; `lastIndex` continues a strip.
@@ -35,6 +35,16 @@ class WheelParticles : public engine::Component {
 
 class TROVA_GVM_WheelCollider : public engine::Component {
  public:
+  // On the highway (a scene with a road) the front wheels steer back along the road by themselves:
+  // kHeadingCorrection degrees per unit of the vehicle's heading error (`verticalAngle`, -1 .. 1,
+  // full at 20 degrees off the road's direction) are added to the driver's steering, and beyond
+  // the road's edges kRoadEdgeCorrection degrees per unit of `roadAngle`. A driver that steers
+  // for a heading of its own (the autopilot) takes HeadingCorrection() back out.
+  static constexpr float kHeadingCorrection = 20;   // degrees per unit of verticalAngle
+  static constexpr float kRoadEdgeCorrection = 20;  // degrees per unit of roadAngle
+  // The degrees the heading correction adds to `car`'s front wheels now; 0 off the highway.
+  static float HeadingCorrection(const TROVA_GVM_CarControllerV3& car);
+
   engine::Handle<TROVA_GVM_CarControllerV3> carController;
   engine::Handle<engine::RigidBody> rigid;
   std::vector<engine::Handle<TROVA_GVM_WheelCollider>> allWheelColliders;

@@ -68,7 +68,7 @@ void BM_HighwayRun(benchmark::State& state) {
       return;
     }
     SizePool(*pool, cars);  // before the first frame: the pool makes its cars in its Start
-    if (auto* pilot = FindObjectOfType<TROVA_ZR_Autopilot>()) pilot->targetSpeed = kSpeed * 3.6f;
+    if (auto* pilot = FindObjectOfType<Autopilot>()) pilot->targetSpeed = kSpeed * 3.6f;
     engine.Frame();         // the run controller spawns the bus
     TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
     if (!bus) {

@@ -121,7 +121,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   TROVA_GVM_SceneManager::Instance();
   // `--autopilot`: the demo driver takes the player's bus once the run hands it over.
   if (GameOptions::Current().autopilot) {
-    auto* pilot = GameObject::Create("Autopilot")->AddComponent<TROVA_ZR_Autopilot>();
+    auto* pilot = GameObject::Create("Autopilot")->AddComponent<Autopilot>();
     pilot->pavedHalfWidth = art::highway::kPavedHalf;
   }
 

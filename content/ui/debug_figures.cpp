@@ -27,6 +27,11 @@ void WatchDriving(TROVA_GVM_MobileButtons* panel) {
     f.Add("changing gear", v->changingGear ? "yes" : "no");
     f.Add("engine", v->engineRunning ? "running" : "off");
     f.Add("control", !v->canControl ? "none" : v->externalController ? "external" : "player");
+    const engine::Component* driver = v->seat.driver();
+    f.Add("driver", !driver                                                   ? "nobody"
+                    : driver == v                                             ? "keyboard scheme"
+                    : dynamic_cast<const TROVA_GVM_MobileButtons*>(driver) ? "on-screen controls"
+                                                                              : "automatic");
     f.Add("gas", v->gasInput, "%.2f");
     f.Add("brake", v->brakeInput, "%.2f");
     f.Add("steer", v->steerInput, "%.2f");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/game_options.h"
 #include "content/highway/templates.h"
@@ -22,6 +23,7 @@
 #include "player_data/pref_keys.h"
 #include "tests/support/harness.h"
 #include "vehicle/gvm.h"
+#include "vehicle/ui/mobile_buttons.h"
 
 using namespace engine;
 
@@ -30,7 +32,7 @@ namespace {
 constexpr float kLanes[4] = {-6.625f, -2.875f, 2.875f, 6.625f};
 constexpr float kOuterLine = 8.5f;  // m from the centre line: the outer edge of the outer lanes
 
-class Autopilot : public ::testing::Test {
+class AutopilotDriving : public ::testing::Test {
  protected:
   void SetUp() override { content::RegisterScenes(); }
 
@@ -43,7 +45,7 @@ class Autopilot : public ::testing::Test {
     pool = TROVA_ZR_TrafficPooling::Instance();
     ASSERT_TRUE(pool);
     if (!traffic) pool->trafficCars.clear();  // the pool makes its cars before its first frame
-    pilot = FindObjectOfType<TROVA_ZR_Autopilot>();
+    pilot = FindObjectOfType<Autopilot>();
     ASSERT_TRUE(pilot);
     h.Seconds(4.3);
     bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
@@ -84,13 +86,13 @@ class Autopilot : public ::testing::Test {
 
   lrtest::Harness h;
   TROVA_ZR_TrafficPooling* pool = nullptr;
-  TROVA_ZR_Autopilot* pilot = nullptr;
+  Autopilot* pilot = nullptr;
   TROVA_GVM_CarControllerV3* bus = nullptr;
   TROVA_ZR_PlayerHandler* player = nullptr;
   float widest = 0, slowest = 1e9f;
 };
 
-TEST_F(Autopilot, OnAnOpenRoadItHoldsItsSpeedInTheMiddleOfItsLane) {
+TEST_F(AutopilotDriving, OnAnOpenRoadItHoldsItsSpeedInTheMiddleOfItsLane) {
   Start(0, false);
   Drive(30);
   EXPECT_NEAR(bus->speed, pilot->targetSpeed, 3);
@@ -104,7 +106,7 @@ TEST_F(Autopilot, OnAnOpenRoadItHoldsItsSpeedInTheMiddleOfItsLane) {
   EXPECT_EQ(bus->boostInput, 1.0f);  // no nitrous on this bus
 }
 
-TEST_F(Autopilot, ItPassesASlowCarWideOrCloseAsTold) {
+TEST_F(AutopilotDriving, ItPassesASlowCarWideOrCloseAsTold) {
   struct Case {
     const char* what;
     float chance;
@@ -142,7 +144,7 @@ TEST_F(Autopilot, ItPassesASlowCarWideOrCloseAsTold) {
   }
 }
 
-TEST_F(Autopilot, OnATwoWayRoadItKeepsToTheOncomingSideAndGetsOutOfTheWayOfOncomingCars) {
+TEST_F(AutopilotDriving, OnATwoWayRoadItKeepsToTheOncomingSideAndGetsOutOfTheWayOfOncomingCars) {
   Start(1, false);
   Drive(8);
   EXPECT_LT(Bus().x, 0.0f) << "on the oncoming half once it is open";
@@ -164,7 +166,7 @@ TEST_F(Autopilot, OnATwoWayRoadItKeepsToTheOncomingSideAndGetsOutOfTheWayOfOncom
   EXPECT_GT(pilot->oncomingSeconds, 12);
 }
 
-TEST_F(Autopilot, ABombBusStaysAboveTheBombsSpeedOnceArmedPassingSlowCars) {
+TEST_F(AutopilotDriving, ABombBusStaysAboveTheBombsSpeedOnceArmedPassingSlowCars) {
   Start(3, false);
   Drive(12);
   ASSERT_TRUE(player);
@@ -179,7 +181,7 @@ TEST_F(Autopilot, ABombBusStaysAboveTheBombsSpeedOnceArmedPassingSlowCars) {
   EXPECT_FALSE(player->gameOver);
 }
 
-TEST_F(Autopilot, ItLeavesTheControlsAloneWhileTheBusIsNotThePlayersToDrive) {
+TEST_F(AutopilotDriving, ItLeavesTheControlsAloneWhileTheBusIsNotThePlayersToDrive) {
   Start(0, false);
   Drive(2);
   TROVA_GVM::SetControl(bus, false);
@@ -197,9 +199,65 @@ TEST_F(Autopilot, ItLeavesTheControlsAloneWhileTheBusIsNotThePlayersToDrive) {
   EXPECT_NE(bus->steerInput, -0.75f);  // its own again
 }
 
+// The autopilot sits in the bus's driver seat: the keyboard's throttle (which the on-screen gas
+// pedal listens to) reaches the controls but not the bus, so the run goes exactly as without it.
+// Once it is switched off, and in a run without it, the same key drives the bus. Each run is a
+// fresh engine on the day highway with an empty traffic pool.
+std::vector<Vector3> PathWithThrottle(bool autopilot, bool throttle, float* speedAfter = nullptr) {
+  lrtest::Harness h;
+  content::RegisterScenes();
+  PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, 0);
+  content::GameOptions::Current().autopilot = autopilot;
+  h.engine.LoadNow(*SceneManager::Find(2));
+  TROVA_ZR_TrafficPooling::Instance()->trafficCars.clear();
+  h.Seconds(4.3);
+  TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
+  auto* pilot = FindObjectOfType<Autopilot>();
+  auto* controls = TROVA_GVM_MobileButtons::Instance();
+  EXPECT_TRUE(bus && bus->canControl && controls);
+  EXPECT_EQ(pilot != nullptr, autopilot);
+  if (!bus || !controls) return {};
+  EXPECT_EQ(bus->seat.driver(), autopilot ? static_cast<Component*>(pilot) : controls);
+  h.input().SetKey(KeyCode::W, throttle);
+  std::vector<Vector3> path;
+  for (int i = 0; i < 200; ++i) {
+    h.Frame();
+    path.push_back(bus->transform()->position());
+  }
+  if (throttle) {
+    EXPECT_GT(controls->gasInput, 0.9f) << "the gas pedal sees the key";
+  }
+  if (autopilot) {
+    // Switched off, it gives up the seat and the controls drive: the key opens the throttle.
+    pilot->SetEnabled(false);
+    h.input().SetKey(KeyCode::W, true);
+    h.Seconds(0.5);
+    EXPECT_EQ(bus->seat.driver(), controls);
+    EXPECT_EQ(bus->gasInput, 1.0f);
+  } else {
+    EXPECT_EQ(bus->gasInput, throttle ? 1.0f : 0.0f);
+  }
+  if (speedAfter) *speedAfter = bus->speed;
+  return path;
+}
+
+TEST(AutopilotSeat, TheKeyboardsThrottleChangesNothingWhileItDrivesAndDrivesWithoutIt) {
+  const std::vector<Vector3> free = PathWithThrottle(true, false), pressed = PathWithThrottle(true, true);
+  ASSERT_EQ(free.size(), pressed.size());
+  ASSERT_FALSE(free.empty());
+  for (size_t i = 0; i < free.size(); ++i) {
+    ASSERT_EQ(pressed[i].z, free[i].z) << "frame " << i;
+    ASSERT_EQ(pressed[i].x, free[i].x) << "frame " << i;
+  }
+  float coasting = 0, driven = 0;
+  PathWithThrottle(false, false, &coasting);
+  PathWithThrottle(false, true, &driven);
+  EXPECT_GT(driven, coasting + 10);
+}
+
 // Whole runs in traffic from a fresh store, each of the four modes: it stays on the road, keeps
 // the run going (no third counted hit, no exploded bomb), and drives each mode its way.
-TEST_F(Autopilot, WholeRunsInEveryMode) {
+TEST_F(AutopilotDriving, WholeRunsInEveryMode) {
   struct Case {
     int mode;
     const char* name;

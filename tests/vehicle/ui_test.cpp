@@ -218,6 +218,42 @@ TEST_F(DrivingControls, AVehicleOutOfThePlayersHandsIsNotWrittenTo) {
   EXPECT_GT(bus->gasInput, 0.25f);
 }
 
+// An automatic driver seated in the bus (as the autopilot seats itself) drives it alone: the
+// player's throttle, on the panel or read by the vehicle in the keyboard scheme, changes nothing;
+// once it leaves the seat the player's controls take the bus back.
+TEST_F(DrivingControls, ASeatedDriverKeepsThePlayersThrottleOffTheBusUntilItLeaves) {
+  struct Pilot : Component {
+    Handle<Car> car;
+    void FixedUpdate() override {
+      if (car && car->seat.IsDriver(*this)) car->gasInput = 0.3f;
+    }
+  };
+  using Scheme = TROVA_GVM_Settings::ControllerType;
+  for (Scheme scheme : {Scheme::Mobile, Scheme::Keyboard}) {
+    const char* name = scheme == Scheme::Mobile ? "on-screen controls" : "keyboard scheme";
+    settings->controllerType = scheme;
+    Load();
+    auto* pilot = GameObject::Create("Pilot")->AddComponent<Pilot>();
+    pilot->car = bus;
+    bus->seat.Take(*pilot);
+    h.input().SetKey(KeyCode::W, true);  // the panel's gas key
+    h.input().SetAxis("Vertical", 1);    // the keyboard scheme's throttle axis
+    h.Frames(20);
+    EXPECT_EQ(bus->gasInput, 0.3f) << name;
+    EXPECT_TRUE(bus->seat.IsDriver(*pilot)) << name;
+    if (scheme == Scheme::Mobile) {
+      EXPECT_GT(panel().gasInput, 0.9f) << name << ": the panel sees the key";
+    }
+    bus->seat.Leave(*pilot);
+    h.Frames(20);
+    EXPECT_EQ(bus->gasInput, 1.0f) << name;
+    EXPECT_FALSE(bus->seat.empty()) << name << ": the player's controls sit in it";
+    EXPECT_FALSE(bus->seat.IsDriver(*pilot)) << name;
+    h.input().SetKey(KeyCode::W, false);
+    h.input().ClearAxis("Vertical");
+  }
+}
+
 TEST_F(DrivingControls, KeyboardControlHidesThePanel) {
   settings->controllerType = TROVA_GVM_Settings::ControllerType::Keyboard;
   Load();

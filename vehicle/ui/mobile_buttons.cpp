@@ -21,7 +21,11 @@ constexpr float kMaxBoost = 2.5f;  // the boost multiplier a fully pressed nitro
 
 void TROVA_GVM_MobileButtons::Awake() { settings_ = TROVA_GVM_Settings::Instance(); }
 void TROVA_GVM_MobileButtons::OnEnable() { instance_.Claim(*this); }
-void TROVA_GVM_MobileButtons::OnDisable() { instance_.Release(*this); }
+void TROVA_GVM_MobileButtons::OnDisable() {
+  instance_.Release(*this);
+  if (TROVA_GVM_CarControllerV3* v = driven_) v->seat.Leave(*this);
+  driven_ = nullptr;
+}
 
 void TROVA_GVM_MobileButtons::SetMobileController(int index) {
   switch (index) {
@@ -128,6 +132,11 @@ void TROVA_GVM_MobileButtons::DriveVehicle() {
   TROVA_GVM_UIController* nos =
       settings_->mobileController == MobileController::SteeringWheel ? NOSButtonSteeringWheel.get() : NOSButton.get();
   if (nos && Shown(nos) != v->useNOS) Show(nos, v->useNOS);
+  // The player's controls drive a vehicle nobody else has been seated in; an automatic driver
+  // in the seat keeps them off it.
+  if (v->seat.empty()) v->seat.Take(*this);
+  if (!v->seat.IsDriver(*this)) return;
+  driven_ = v;
   if (!v->canControl || v->externalController) return;
   // Boosting opens the throttle fully: 2.5 of boost adds 1.5 to the gas before the clamp.
   v->gasInput = Mathf::Clamp01(gasInput + (NOSInput - 1));

@@ -1,8 +1,10 @@
 #pragma once
 // The driving control panel: lays the on-screen controls out for the chosen steering method
 // (touch buttons, tilt, or the on-screen wheel), reads them every frame and, when the settings
-// choose mobile control, is the one writer of the player vehicle's driver inputs. With keyboard
-// control the vehicle reads its own inputs and this panel hides itself before its first frame.
+// choose mobile control, drives the player vehicle: it takes the vehicle's seat when nobody holds
+// it and then writes its driver inputs (an automatic driver seated there keeps it off). With
+// keyboard control the vehicle reads its own inputs and this panel hides itself before its first
+// frame.
 //
 // Readings are 0..1 pedal and button outputs, except NOSInput (the boost multiplier, 1 .. 2.5)
 // and the steering readings (-1 .. 1 each; the vehicle gets their sum, unclamped).
@@ -17,6 +19,7 @@ namespace engine {
 class GameObject;
 }
 
+class TROVA_GVM_CarControllerV3;
 class TROVA_GVM_Settings;
 class TROVA_GVM_UIController;
 class TROVA_GVM_UISteeringWheelController;
@@ -63,4 +66,5 @@ class TROVA_GVM_MobileButtons : public engine::Component {
   engine::Vector2 brakeButtonDefaultPos_;
   bool brakeRemembered_ = false;
   bool flashing_ = false;  // the headlight button was held last frame
+  engine::Handle<TROVA_GVM_CarControllerV3> driven_;  // the vehicle whose seat it holds
 };
