@@ -29,7 +29,7 @@ const MethodTable* TROVA_ZR_CarCamera::methods() const {
 void TROVA_ZR_CarCamera::OnEnable() {
   _instance.Claim(*this);
   spawnedSub_ =
-      TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerSpawned(p); });
+      TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(this, [this](HighwayPlayer* p) { OnPlayerSpawned(TROVA_ZR_PlayerHandler::Of(p)); });
   diedSub_ = TROVA_ZR_PlayerHandler::OnPlayerDied.Add(this, [this](TROVA_ZR_PlayerHandler* p) { OnPlayerCrashed(p); });
 }
 

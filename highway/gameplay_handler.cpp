@@ -98,7 +98,8 @@ void TROVA_ZR_GamePlayHandler::OnEnable() {
     AudioListener::SetPause(false);
   });
   subscriptions_ = {
-      TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(this, [this](auto* p) { ZR_PlayerHandler_OnPlayerSpawned(p); }),
+      TROVA_ZR_PlayerHandler::OnPlayerSpawned.Add(
+          this, [this](HighwayPlayer* p) { ZR_PlayerHandler_OnPlayerSpawned(TROVA_ZR_PlayerHandler::Of(p)); }),
       TROVA_ZR_PlayerHandler::OnNearMiss.Add(this, [this](auto* p, int s, auto side) { ZR_PlayerHandler_OnNearMiss(p, s, side); }),
       TROVA_ZR_PlayerHandler::OnPlayerDied.Add(this, [this](auto* p) { ZR_PlayerHandler_OnPlayerDied(p); }),
   };

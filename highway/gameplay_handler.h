@@ -26,12 +26,12 @@ class TROVA_ZR_PlayerHandler;
 
 class TROVA_ZR_GamePlayHandler : public HighwayRun {
  public:
-  enum class Mode { OneWay = 0, TwoWay = 1, TimeAttack = 2, Bomb = 3 };
+  using Mode = HighwayRun::Mode;  // OneWay 0, TwoWay 1, TimeAttack 2, Bomb 3
   enum class DayOrNight { Day = 0, Night = 1, Rainy = 2, Snowy = 3 };
   using Materials = std::vector<std::shared_ptr<engine::Material>>;
 
   DayOrNight dayOrNight = DayOrNight::Day;
-  Mode mode = Mode::OneWay;
+  // mode (from HighwayRun): the mode of this run, OneWay unless the stored index says 1 to 3.
   engine::Handle<engine::GameObject> gameplayCanvas, gameoverCanvas;
   engine::Handle<engine::Transform> spawnLocation;
   engine::Handle<engine::GameObject> player;

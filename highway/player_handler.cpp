@@ -23,6 +23,20 @@ TROVA_ZR_GamePlayHandler::Mode RunMode() {
 }
 }  // namespace
 
+HighwayFigures TROVA_ZR_PlayerHandler::Figures() const {
+  HighwayFigures f;
+  f.score = score;
+  f.speed = speed;
+  f.distance = distance;
+  f.highSpeedCurrent = highSpeedCurrent;
+  f.oppositeDirectionCurrent = opposideDirectionCurrent;
+  f.timeLeft = timeLeft;
+  f.combo = combo;
+  f.bombTriggered = bombTriggered;
+  f.bombHealth = bombHealth;
+  return f;
+}
+
 int TROVA_ZR_PlayerHandler::minimumSpeedForGainScore() const {
   const auto p = TROVA_ZR_LaneRunnerProperties::Instance();
   return p ? p->_minimumSpeedForGainScore : 40;

@@ -17,10 +17,11 @@
 #include "highway/results/dynamic_score_displayer.h"
 #include "highway/road_pooling.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/highway_hooks.h"
 
 class TROVA_ZR_GamePlayHandler;
 
-class TROVA_ZR_PlayerHandler : public engine::Component {
+class TROVA_ZR_PlayerHandler : public HighwayPlayer {
  public:
   engine::Handle<TROVA_GVM_CarControllerV3> carController;
   engine::Handle<TROVA_ZR_RoadPooling> roadPooling;
@@ -48,12 +49,15 @@ class TROVA_ZR_PlayerHandler : public engine::Component {
   bool bombTriggered = false;
   float bombHealth = 100;
 
-  static inline engine::Event<TROVA_ZR_PlayerHandler*> OnPlayerSpawned;
+  // OnPlayerSpawned (from HighwayPlayer): raised with this handler when it is enabled.
   static inline engine::Event<TROVA_ZR_PlayerHandler*, int, TROVA_ZR_DynamicScoreDisplayer::Side> OnNearMiss;
   static inline engine::Event<TROVA_ZR_PlayerHandler*> OnPlayerDied;
 
   // The enabled handler of the player's bus (those of the menu's buses sleep), or null.
   static TROVA_ZR_PlayerHandler* Instance() { return instance_.get(); }
+  // The handler behind a spawn event's player (null for any other kind of highway player).
+  static TROVA_ZR_PlayerHandler* Of(HighwayPlayer* player) { return dynamic_cast<TROVA_ZR_PlayerHandler*>(player); }
+  HighwayFigures Figures() const override;
   int minimumSpeedForGainScore() const;
   int minimumSpeedForHighSpeed() const;
   bool gameStarted() const;

@@ -39,15 +39,12 @@ struct Dashboard {
   TROVA_GVM_InfoLabel* infoLabel = nullptr;
 };
 
-// Also installs the link through which the display reads the highway run.
 Dashboard BuildDashboard(engine::Scene& scene, const DashboardOptions& options = {});
 
 // The two halves on their own, under a canvas of the caller's.
 TROVA_GVM_MobileButtons* BuildControls(engine::Transform* canvas);
 TROVA_GVM_UIDashboardDisplay* BuildHud(engine::Transform* canvas, const DashboardOptions& options, Dashboard& out);
 
-// Makes the highway player handler readable by the display (idempotent).
-void InstallHighwayLink();
 // Publishes the player vehicle's figures and the panel's readings to the debug overlay (F1)
 // while `panel` lives.
 void WatchDriving(TROVA_GVM_MobileButtons* panel);

@@ -138,7 +138,6 @@ TROVA_GVM_UIDashboardDisplay* BuildHud(Transform* canvas, const DashboardOptions
 }
 
 Dashboard BuildDashboard(engine::Scene&, const DashboardOptions& options) {
-  InstallHighwayLink();
   Dashboard d;
   ui::Canvas* hud = ui::CreateCanvas("GVM Dashboard", {1280, 720}, 0.5f, 2);
   d.display = BuildHud(hud->transform(), options, d);

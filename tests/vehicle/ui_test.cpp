@@ -870,3 +870,33 @@ TEST_F(DrivingControls, TheHeadUpDisplayShowsTheRunAndSlidesItsPanels) {
   h.Seconds(2);
   EXPECT_LT(Vector2::Distance(at(hud.comboImage), hud.comboDefaultPos + Vector2{-500, 0}), 1.0f);
 }
+
+// The run's mode (the run controller's, read through the highway seam) picks what the display
+// adds: the clock plate in time attack, the bomb's charge in bomb runs.
+TEST_F(DrivingControls, TheHeadUpDisplayShowsTheClockAndTheBombInTheirModes) {
+  struct Run : HighwayRun {};
+  using Mode = HighwayRun::Mode;
+  const struct {
+    Mode mode;
+    bool clock, bomb;
+  } rows[] = {{Mode::OneWay, false, false}, {Mode::TwoWay, false, false}, {Mode::TimeAttack, true, false},
+              {Mode::Bomb, false, true}};
+  for (const auto& r : rows) {
+    Load();
+    GameObject::Create("Run controller")->AddComponent<Run>()->mode = r.mode;
+    GameObject* runner = GameObject::Create("Run", bus->transform());
+    runner->SetActive(false);
+    auto* player = runner->AddComponent<TROVA_ZR_PlayerHandler>();
+    runner->SetActive(true);
+    player->bombTriggered = true;
+    player->bombHealth = 40;
+    h.Seconds(0.1);
+    TROVA_GVM_UIDashboardDisplay& hud = *dash.display;
+    const int row = static_cast<int>(r.mode);
+    EXPECT_EQ(hud.timeAttackImage->activeSelf(), r.clock) << "mode " << row;
+    EXPECT_EQ(hud.bombSlider->gameObject()->activeSelf(), r.bomb) << "mode " << row;
+    if (r.bomb) {
+      EXPECT_FLOAT_EQ(hud.bombSlider->value(), 0.4f);
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/methods.h"
 #include "engine/core/time.h"
@@ -15,13 +16,9 @@
 #include "engine/ui/text.h"
 
 using namespace engine;
-using Mode = TROVA_GVM_HighwayLink::Mode;
+using Mode = HighwayRun::Mode;
 
 namespace {
-std::shared_ptr<TROVA_GVM_HighwayLink>& Link() {
-  static std::shared_ptr<TROVA_GVM_HighwayLink> link;
-  return link;
-}
 
 ui::RectTransform* RectOf(const ui::Image* image) { return image ? image->rectTransform() : nullptr; }
 
@@ -56,9 +53,6 @@ std::string_view Fixed(char (&buf)[32], double v, int decimals) {
 }
 }  // namespace
 
-void TROVA_GVM_HighwayLink::Install(std::shared_ptr<TROVA_GVM_HighwayLink> link) { Link() = std::move(link); }
-TROVA_GVM_HighwayLink* TROVA_GVM_HighwayLink::installed() { return Link().get(); }
-
 const MethodTable* TROVA_GVM_UIDashboardDisplay::methods() const {
   static const MethodTable table = MethodTable().Coroutine("LateDisplay", &TROVA_GVM_UIDashboardDisplay::LateDisplay);
   return &table;
@@ -82,32 +76,40 @@ void TROVA_GVM_UIDashboardDisplay::Awake() {
 }
 
 void TROVA_GVM_UIDashboardDisplay::OnEnable() {
-  if (TROVA_GVM_HighwayLink* link = TROVA_GVM_HighwayLink::installed())
-    spawnedSub_ = link->SubscribeSpawned(this, [this](Component* p) { player = p; });
+  spawnedSub_ = HighwayPlayer::OnPlayerSpawned.Add(this, [this](HighwayPlayer* p) {
+    player = p;
+    run_ = FindObjectOfType<HighwayRun>();
+  });
   StopAllCoroutines();
   StartCoroutine("LateDisplay");
 }
 
 void TROVA_GVM_UIDashboardDisplay::OnDisable() {
-  if (TROVA_GVM_HighwayLink* link = TROVA_GVM_HighwayLink::installed(); link && spawnedSub_) link->UnsubscribeSpawned(spawnedSub_);
+  HighwayPlayer::OnPlayerSpawned.Remove(spawnedSub_);
   spawnedSub_ = 0;
 }
 
-bool TROVA_GVM_UIDashboardDisplay::Figures(TROVA_GVM_HighwayFigures& out) const {
-  const TROVA_GVM_HighwayLink* link = TROVA_GVM_HighwayLink::installed();
-  const Component* p = player;
-  return link && p && link->Read(*p, out);
+bool TROVA_GVM_UIDashboardDisplay::Figures(HighwayFigures& out) const {
+  const HighwayPlayer* p = player;
+  if (!p) return false;
+  out = p->Figures();
+  return true;
+}
+
+Mode TROVA_GVM_UIDashboardDisplay::RunMode() const {
+  const HighwayRun* run = run_;
+  return run ? run->mode : Mode::OneWay;
 }
 
 Routine TROVA_GVM_UIDashboardDisplay::LateDisplay() {
   for (;;) {
     co_await WaitForSeconds(kTextInterval);
-    TROVA_GVM_HighwayFigures f;
+    HighwayFigures f;
     if (Figures(f)) WriteTexts(f);
   }
 }
 
-void TROVA_GVM_UIDashboardDisplay::WriteTexts(const TROVA_GVM_HighwayFigures& f) {
+void TROVA_GVM_UIDashboardDisplay::WriteTexts(const HighwayFigures& f) {
   char buf[32];
   SetText(score, Fixed(buf, f.score, 0));
   SetText(speed, Fixed(buf, f.speed, 0));
@@ -116,11 +118,11 @@ void TROVA_GVM_UIDashboardDisplay::WriteTexts(const TROVA_GVM_HighwayFigures& f)
   SetText(oppositeDirection, Fixed(buf, f.oppositeDirectionCurrent, 1));
   SetText(timeLeft, Fixed(buf, f.timeLeft, 1));
   SetText(combo, Fixed(buf, f.combo, 0));
-  if (bombSlider && TROVA_GVM_HighwayLink::installed()->mode() == Mode::Bomb) bombSlider->SetValue(f.bombHealth / 100.0f);
+  if (bombSlider && RunMode() == Mode::Bomb) bombSlider->SetValue(f.bombHealth / 100.0f);
 }
 
 void TROVA_GVM_UIDashboardDisplay::Update() {
-  TROVA_GVM_HighwayFigures f;
+  HighwayFigures f;
   if (!Figures(f)) return;
   const float t = Time::deltaTime() * kPanelEase;
   auto slide = [t](ui::Image* panel, Vector2 home, bool shown, float awayX) {
@@ -134,7 +136,7 @@ void TROVA_GVM_UIDashboardDisplay::Update() {
   slide(oppositeDirectionImage, oppositeDirectionDefaultPos, f.oppositeDirectionCurrent > 0.1f, -kPanelOffset);
   slide(bombSliderImage, bombSliderDefaultPos, f.bombTriggered, -kPanelOffset);
 
-  const Mode mode = TROVA_GVM_HighwayLink::installed()->mode();
+  const Mode mode = RunMode();
   const bool clockShown = timeLeft && timeLeft->gameObject()->activeInHierarchy();
   if (timeAttackImage) {
     // The clock's text sits on the time-attack plate, so the plate shows exactly in time attack.

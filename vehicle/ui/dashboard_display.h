@@ -1,8 +1,8 @@
 #pragma once
 // The highway head-up display: score, speed, distance, the running combo, high-speed and
 // oncoming-lane time, the time-attack clock and the bomb's health, read from the highway player
-// handler (through TROVA_GVM_HighwayLink) every 0.04 s of game time. Four panels slide in from
-// the side (500 canvas units away) while they have something to say and out again when not.
+// (vehicle/highway_hooks.h) every 0.04 s of game time. Four panels slide in from the side (500
+// canvas units away) while they have something to say and out again when not.
 //
 // The display type is switched by the player registry and the customizer; this component only
 // stores it.
@@ -10,7 +10,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
-#include "vehicle/ui/highway_link.h"
+#include "vehicle/highway_hooks.h"
 
 namespace engine {
 class GameObject;
@@ -26,7 +26,7 @@ class TROVA_GVM_UIDashboardDisplay : public engine::Component {
   enum class DisplayType { Full = 0, Customization = 1, TopButtonsOnly = 2, Off = 3 };
 
   DisplayType displayType = DisplayType::Full;
-  engine::Handle<engine::Component> player;  // the highway player handler, set when it spawns
+  engine::Handle<HighwayPlayer> player;  // the highway player handler, set when it spawns
   engine::Handle<engine::ui::Text> score, timeLeft, combo, speed, distance, highSpeed, oppositeDirection;
   engine::Handle<engine::ui::Slider> bombSlider;  // bomb health, 0 .. 1
   // The sliding panels and where they rest when shown (anchored positions, canvas units).
@@ -51,10 +51,12 @@ class TROVA_GVM_UIDashboardDisplay : public engine::Component {
   void Update() override;
 
  private:
-  // The figures of the current player; false without a player or a link.
-  bool Figures(TROVA_GVM_HighwayFigures& out) const;
-  void WriteTexts(const TROVA_GVM_HighwayFigures& f);
+  // The figures of the current player; false without one.
+  bool Figures(HighwayFigures& out) const;
+  void WriteTexts(const HighwayFigures& f);
+  HighwayRun::Mode RunMode() const;
   int spawnedSub_ = 0;
+  engine::Handle<HighwayRun> run_;  // the scene's run controller, found when the player spawns
 };
 
 // The tuning screen refreshes its controls when the player vehicle changes.
