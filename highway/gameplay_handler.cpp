@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
@@ -214,6 +215,8 @@ void TROVA_ZR_GamePlayHandler::Update() {
     AudioListener::SetVolume(Mathf::MoveTowards(AudioListener::volume(), 1, dt));
   const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance();
   if (!p) return;
+  // Desktop play: Escape or P pauses and resumes, as the on-screen pause button does.
+  if ((Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) && !p->gameOver) PausedMenu();
   crash = p->crashes;
   if (tex) tex->text = std::to_string(crash);
   const float km = p->distance;

@@ -10,7 +10,6 @@
 #include "highway/results/animations.h"
 #include "highway/results/dynamic_score_displayer.h"
 #include "highway/results/game_over_panel.h"
-#include "highway/run_hud.h"
 #include "content/ui/dashboard.h"
 
 using namespace engine;
@@ -61,48 +60,21 @@ AudioSource* Sound(GameObject& on, const char* name, const char* clip, float vol
   return s;
 }
 
-// The head-up display: score and distance, the crash count, the time-attack clock, the bomb's
-// charge, the pause button, the milestone banner, near-miss pop-ups and the continue offer.
-void BuildHud(TROVA_ZR_GamePlayHandler& run) {
+// The run's own canvas, under the dashboard (whose head-up display shows the score, distance,
+// speed, the time-attack clock and the bomb's charge): the crash count beside the run's figures,
+// the pause button in the corner the dashboard leaves free, the milestone banner, near-miss
+// pop-ups and the continue offer.
+void BuildGamePlayCanvas(TROVA_ZR_GamePlayHandler& run) {
   ui::Canvas* canvas = ui::CreateCanvas("GamePlayCanvas", {1280, 720}, 0.5f, 0);
   Transform* root = canvas->transform();
   run.gameplayCanvas = canvas->gameObject();
-  auto* hud = canvas->gameObject()->AddComponent<RunHud>();
 
-  ui::Image* top = Panel("ScorePanel", root, Placement::Anchored({0.5f, 1}, {0, -12}, {300, 92}));
-  Label("ScoreCaption", top->transform(), Placement::Anchored({0.5f, 1}, {0, -6}, {280, 22}), "SCORE", 18, kPale);
-  hud->scoreText = Label("Score", top->transform(), Placement::Anchored({0.5f, 0.5f}, {0, -2}, {280, 40}), "0", 36,
-                         Color::white(), TextAnchor::MiddleCenter, true);
-  hud->distanceText = Label("Distance", top->transform(), Placement::Anchored({0.5f, 0}, {0, 6}, {280, 22}), "0.00 km", 18, kGold);
-
-  ui::Image* hits = Panel("HitsPanel", root, Placement::Anchored({0, 1}, {16, -12}, {150, 56}));
+  // Right of the dashboard's score plate (18 + 300 units from the left edge).
+  ui::Image* hits = Panel("HitsPanel", root, Placement::Anchored({0, 1}, {336, -18}, {150, 56}));
   Label("HitsCaption", hits->transform(), Placement::Anchored({0, 0.5f}, {14, 0}, {70, 40}), "HITS", 18, kPale,
         TextAnchor::MiddleLeft);
   run.tex = Label("CrashCount", hits->transform(), Placement::Anchored({1, 0.5f}, {-14, 0}, {60, 40}), "0", 30,
                   Color::white(), TextAnchor::MiddleRight, true);
-
-  ui::Image* clock = Panel("ClockPanel", root, Placement::Anchored({0, 1}, {16, -78}, {150, 56}));
-  Label("ClockCaption", clock->transform(), Placement::Anchored({0, 0.5f}, {14, 0}, {70, 40}), "TIME", 18, kPale,
-        TextAnchor::MiddleLeft);
-  hud->clockText = Label("TimeLeft", clock->transform(), Placement::Anchored({1, 0.5f}, {-14, 0}, {70, 40}), "100", 30,
-                         Color::white(), TextAnchor::MiddleRight, true);
-  hud->clockPanel = clock->gameObject();
-  clock->gameObject()->SetActive(false);
-
-  ui::Image* bomb = Panel("BombPanel", root, Placement::Anchored({0, 1}, {16, -78}, {260, 56}));
-  Label("BombCaption", bomb->transform(), Placement::Anchored({0, 0.5f}, {14, 0}, {70, 40}), "BOMB", 18, kPale,
-        TextAnchor::MiddleLeft);
-  ui::Image* track = ui::CreateImage("BombTrack", bomb->transform(), Placement::Anchored({1, 0.5f}, {-14, 0}, {160, 18}),
-                                     Color(1, 1, 1, 0.15f));
-  track->cornerRadius = 6;
-  ui::Image* fill = ui::CreateImage("BombFill", track->transform(), Placement::Stretch(), Color::white());
-  fill->type = ui::Image::Type::Filled;
-  fill->fillMethod = ui::Image::FillMethod::Horizontal;
-  fill->fillAmount = 1;
-  fill->cornerRadius = 6;
-  hud->bombFill = fill;
-  hud->bombPanel = bomb->gameObject();
-  bomb->gameObject()->SetActive(false);
 
   ui::Button* pause = ActionButton("PauseButton", root, Placement::Anchored({1, 1}, {-16, -12}, {72, 72}), "II", kPanel);
   pause->onClick.AddMessage(&run, "PausedMenu");
@@ -254,10 +226,10 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
 }  // namespace
 
 void BuildRunInterface(Scene& scene, TROVA_ZR_GamePlayHandler& run) {
-  // The controls and instruments; the run's own figures are on the head-up display below. The
-  // player handler wakes only where a dashboard exists.
-  BuildDashboard(scene, {.runFigures = false});
-  BuildHud(run);
+  // The controls, the instruments and the head-up display of the run's figures. The player
+  // handler wakes only where a dashboard exists.
+  BuildDashboard(scene);
+  BuildGamePlayCanvas(run);
   BuildPauseMenu(run);
   BuildResults(run);
 }

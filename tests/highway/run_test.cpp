@@ -14,6 +14,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
 #include "engine/ui/build.h"
+#include "engine/ui/slider.h"
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/gameplay_handler.h"
 #include "highway/player_handler.h"
@@ -234,6 +235,50 @@ TEST_F(HighwayRun, ThePauseMenuStopsTimeAndBanksTrafficCoinsOnce) {
   ASSERT_TRUE(Input::Press(*GameObject::Find("Main MenuButton")));
   h.Frames(3);
   EXPECT_EQ(Coins(), 1010);
+}
+
+// One head-up display shows the run: the dashboard's, whose texts follow the player's run and
+// which adds the clock in time attack and the bomb's charge in bomb runs. On a desktop Escape or P
+// pause and resume as the pause button does.
+TEST_F(HighwayRun, TheDashboardShowsTheRunsFiguresAndEscapeOrPPauses) {
+  const struct {
+    int mode;
+    bool clock, bomb;
+  } rows[] = {{0, false, false}, {1, false, false}, {2, true, false}, {3, false, true}};
+  for (const auto& r : rows) {
+    TROVA_ZR_PlayerHandler* p = Start(r.mode);
+    ASSERT_TRUE(p) << "mode " << r.mode;
+    const auto displays = FindObjectsOfType<TROVA_GVM_UIDashboardDisplay>();
+    ASSERT_EQ(displays.size(), 1u) << "mode " << r.mode;
+    TROVA_GVM_UIDashboardDisplay& hud = *displays[0];
+    EXPECT_EQ(hud.player.get(), p);
+    int bombPanels = 0, clocks = 0;
+    for (auto* t : FindObjectsOfType<Transform>(true)) {
+      bombPanels += t->gameObject()->name == "BombPanel";
+      clocks += t->gameObject()->name == "TimeLeft";
+    }
+    EXPECT_EQ(bombPanels, 1) << "mode " << r.mode;
+    EXPECT_EQ(clocks, 1) << "mode " << r.mode;
+    p->score = 777;
+    p->distance = 1.5f;
+    h.Seconds(0.1);
+    ASSERT_TRUE(hud.score && hud.distance && hud.speed && hud.timeLeft);
+    EXPECT_EQ(hud.score->text, "777") << "mode " << r.mode;
+    EXPECT_EQ(hud.distance->text, "1.50") << "mode " << r.mode;
+    EXPECT_EQ(hud.speed->text, ToString(p->speed, "F0")) << "mode " << r.mode;
+    EXPECT_EQ(hud.timeAttackImage->activeSelf(), r.clock) << "mode " << r.mode;
+    EXPECT_EQ(hud.bombSlider->gameObject()->activeSelf(), r.bomb) << "mode " << r.mode;
+  }
+  for (KeyCode key : {KeyCode::Escape, KeyCode::P}) {
+    for (bool pause : {true, false}) {
+      h.input().SetKey(key, true);
+      h.Frame();
+      h.input().SetKey(key, false);
+      h.Frame();
+      EXPECT_EQ(run()->paused, pause);
+      EXPECT_EQ(Time::timeScale(), pause ? 0 : 1);
+    }
+  }
 }
 
 // ---- the scoring rules on a small rig: a box bus beside which a traffic box appears ----

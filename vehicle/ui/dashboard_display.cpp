@@ -59,6 +59,7 @@ const MethodTable* TROVA_GVM_UIDashboardDisplay::methods() const {
 }
 
 void TROVA_GVM_UIDashboardDisplay::Awake() {
+  if (timeLeft) clockColor_ = timeLeft->color;
   comboDefaultPos = AnchoredOf(comboImage);
   highSpeedDefaultPos = AnchoredOf(highSpeedImage);
   oppositeDirectionDefaultPos = AnchoredOf(oppositeDirectionImage);
@@ -117,6 +118,10 @@ void TROVA_GVM_UIDashboardDisplay::WriteTexts(const HighwayFigures& f) {
   SetText(highSpeed, Fixed(buf, f.highSpeedCurrent, 1));
   SetText(oppositeDirection, Fixed(buf, f.oppositeDirectionCurrent, 1));
   SetText(timeLeft, Fixed(buf, f.timeLeft, 1));
+  if (timeLeft) {
+    const bool warning = RunMode() == Mode::TimeAttack && f.timeLeft <= kClockWarning;
+    timeLeft->color = warning ? Color::FromBytes(255, 80, 60) : clockColor_;
+  }
   SetText(combo, Fixed(buf, f.combo, 0));
   if (bombSlider && RunMode() == Mode::Bomb) bombSlider->SetValue(f.bombHealth / 100.0f);
 }

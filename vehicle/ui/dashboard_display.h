@@ -5,8 +5,9 @@
 // canvas units away) while they have something to say and out again when not.
 //
 // The display type is switched by the player registry and the customizer; this component only
-// stores it.
+// stores it. The time-attack clock turns red for its last ten seconds.
 #include "engine/core/component.h"
+#include "engine/core/math/color.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -39,6 +40,8 @@ class TROVA_GVM_UIDashboardDisplay : public engine::Component {
   static constexpr float kPanelEase = 5;
   // Seconds of game time between two updates of the texts.
   static constexpr float kTextInterval = 0.04f;
+  // Seconds left on the time-attack clock from which it shows red.
+  static constexpr float kClockWarning = 10;
 
   void SetDisplayType(DisplayType type) { displayType = type; }
 
@@ -57,6 +60,7 @@ class TROVA_GVM_UIDashboardDisplay : public engine::Component {
   HighwayRun::Mode RunMode() const;
   int spawnedSub_ = 0;
   engine::Handle<HighwayRun> run_;  // the scene's run controller, found when the player spawns
+  engine::Color clockColor_ = engine::Color::white();  // the clock's own colour, before the warning
 };
 
 // The tuning screen refreshes its controls when the player vehicle changes.
