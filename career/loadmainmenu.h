@@ -4,7 +4,7 @@
 
 class TROVA_loadmainmenu : public engine::Component {
  public:
-  void loadingmainmenu();
+  void loadingmainmenu();  // opens the main menu (scene 1)
 
   const engine::MethodTable* methods() const override;
   void Start() override;

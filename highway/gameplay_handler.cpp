@@ -124,14 +124,9 @@ void TROVA_ZR_GamePlayHandler::Start() {
 }
 
 void TROVA_ZR_GamePlayHandler::PaintLivery() {
-  x = PlayerPrefs::GetInt("x");
-  y = PlayerPrefs::GetInt("y");
-  z = PlayerPrefs::GetInt("z");
-  a = PlayerPrefs::GetInt("a");
-  b = PlayerPrefs::GetInt("b");
-  c = PlayerPrefs::GetInt("c");
-  d = PlayerPrefs::GetInt("d");
-  bomb = PlayerPrefs::GetInt("bomb");
+  int* const indices[] = {&x, &y, &z, &a, &b, &c, &d};
+  for (size_t i = 0; i < std::size(indices); ++i) *indices[i] = PlayerPrefs::GetInt(PrefKeys::Livery(static_cast<int>(i)));
+  bomb = PlayerPrefs::GetInt(PrefKeys::LiveryBomb);
   tag1 = GameObject::FindWithTag("Player");
   if (!tag1) return;
   const std::pair<const char*, std::pair<const Materials*, int>> choices[] = {

@@ -76,11 +76,11 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   void MainMenuGame();
   void Revive();
 
-  void SpawnCarhere();
-  void CoinsDeduct();
-  engine::Routine WaitForGameStart();
-  engine::Routine DistantText();
-  engine::Routine OnGameOver(float delayTime);
+  void SpawnCarhere();  // spawns the chosen bus (the bomb bus in bomb runs) rolling, out of the player's hands
+  void CoinsDeduct();   // a paid continue: closes the offer and puts the bus back on the road
+  engine::Routine WaitForGameStart();             // hands the bus to the player after 4 s
+  engine::Routine DistantText();                  // shows the milestone banner for 3 s
+  engine::Routine OnGameOver(float delayTime);    // after `delayTime` s of real time: bonus, best score
   void ZR_PlayerHandler_OnPlayerSpawned(TROVA_ZR_PlayerHandler* player);
   void ZR_PlayerHandler_OnNearMiss(TROVA_ZR_PlayerHandler* player, int score, TROVA_ZR_DynamicScoreDisplayer::Side side);
   void ZR_PlayerHandler_OnPlayerDied(TROVA_ZR_PlayerHandler* player);

@@ -66,16 +66,16 @@ class TROVA_ZR_PlayerHandler : public HighwayPlayer {
   // What ended the run: "clock", "crashes", "bomb", or "none" while it goes on.
   const char* endReason() const { return endReason_; }
 
-  void OnGameOver(float delayTime);
-  void CheckNearMisshere();
-  void CheckStatushere();
-  void getallessentials();
-  void GetRigidhere();
+  void OnGameOver(float delayTime);           // ends the run once (the delay is not used)
+  void CheckNearMisshere();                   // the side rays' near misses and the high beam's flash
+  void CheckStatushere();                     // puts a stopped or strayed bus back on the road
+  void getallessentials();                    // collects the bus parts that blink after a hit
+  void GetRigidhere();                        // lets the bus move again (body not kinematic)
 
-  engine::Routine box();
-  engine::Routine WaitforFail();
-  engine::Routine wait2();
-  engine::Routine again();
+  engine::Routine box();          // re-opens the hit gate 0.3 s after a counted hit
+  engine::Routine WaitforFail();  // the continue offer's 4 s countdown; ends the run unless paid
+  engine::Routine wait2();        // puts the bus back 20 m after a hit or a continue, then blinks it
+  engine::Routine again();        // blinks the bus for 2.1 s
 
   const engine::MethodTable* methods() const override;
   void Awake() override;

@@ -361,4 +361,4 @@ void TROVA_GVM_WheelCollider::SkidSound() {
   }
 }
 
-int TROVA_GVM_CarControllerV3::ControllerTypePreference() const { return engine::PlayerPrefs::GetInt("ControllerType"); }
+int TROVA_GVM_CarControllerV3::ControllerTypePreference() const { return engine::PlayerPrefs::GetInt(PrefKeys::ControllerType); }

@@ -24,8 +24,8 @@ class TROVA_ZR_ButtonSlideAnimation : public engine::Component {
   engine::Handle<TROVA_ZR_ButtonSlideAnimation> playWhenThisEnds;
   engine::Handle<engine::AudioSource> slidingAudioSource;
 
-  void SetOffsethere();
-  void Animate();
+  void SetOffsethere();  // moves the row off screen on the side it slides in from
+  void Animate();        // starts the slide home ("Animate")
 
   const engine::MethodTable* methods() const override;
   void Awake() override;
@@ -42,8 +42,8 @@ class TROVA_ZR_CountAnimation : public engine::Component {
   bool endedAnimation = false;
   engine::Handle<engine::AudioSource> countingAudioSource;
 
-  void GetNumberhere();
-  void CountNum();
+  void GetNumberhere();  // reads the figure the text shows as the target and shows 0 ("GetNumberhere")
+  void CountNum();       // starts counting up to it
 
   const engine::MethodTable* methods() const override;
   void Awake() override;

@@ -26,6 +26,7 @@ class TROVA_ZR_DynamicScoreDisplayer : public engine::Component {
 
   static TROVA_ZR_DynamicScoreDisplayer* Instance() { return _instance.get(); }
   void ZR_PlayerHandler_OnNearMiss(TROVA_ZR_PlayerHandler* player, int score, Side side);
+  // Shows "+score" on the next pop-up text, `offset` canvas units to the side.
   void DisplayScorehere(int score, float offset);
 
   void OnEnable() override;

@@ -21,6 +21,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
+#include "player_data/pref_keys.h"
 #include "tests/engine/audio/analysis.h"
 #include "tests/engine/audio/audio_rig.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -302,7 +303,7 @@ TEST_F(VehicleAudio, TheSirenReplacesTheHornWhenFittedAndSoundsWhileHeld) {
   };
   for (const Row& r : {Row{-1, "Horn"}, Row{0, "Horn"}, Row{1, "Siren"}}) {
     PlayerPrefs::DeleteAll();
-    if (r.stored >= 0) PlayerPrefs::SetInt("PlayerCar1(Clone)SirenAttached", r.stored);
+    if (r.stored >= 0) PlayerPrefs::SetInt(PrefKeys::Vehicle(PrefKeys::SpawnedName("PlayerCar1"), VehicleSuffix::SirenAttached), r.stored);
     Car* bus = Ground(0);
     ASSERT_TRUE(bus);
     ASSERT_EQ(bus->gameObject()->name, "PlayerCar1(Clone)");
@@ -321,7 +322,7 @@ TEST_F(VehicleAudio, TheSirenReplacesTheHornWhenFittedAndSoundsWhileHeld) {
     h.Frames(2);
     EXPECT_FALSE(horn->isPlaying());
     // Chosen once: fitting a siren now changes nothing on this bus.
-    PlayerPrefs::SetInt("PlayerCar1(Clone)SirenAttached", 1 - std::max(r.stored, 0));
+    PlayerPrefs::SetInt(PrefKeys::Vehicle(PrefKeys::SpawnedName("PlayerCar1"), VehicleSuffix::SirenAttached), 1 - std::max(r.stored, 0));
     h.Frames(2);
     EXPECT_EQ(ClipName(horn), r.clip);
   }
