@@ -21,7 +21,8 @@ class TROVA_GVM_CarControllerV3;
 
 
 // What the wheel asks of the scene's skid marks and of a ground particle emitter; the concrete
-// components implement these (the ground particles: content/vehicles/wheel_effects.cpp).
+// components derive from these (the ground particles: content/vehicles/wheel_effects.cpp). A
+// scene without skid marks gets none: the wheel skips them.
 class SkidmarkSink : public engine::Component {
  public:
   // Returns the index of the section written, or -1; `lastIndex` continues a strip.

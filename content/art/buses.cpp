@@ -18,22 +18,56 @@ using engine::Quaternion;
 // Arches clear the tyre by 0.1 m all round.
 constexpr float kArchClearance = 0.1f;
 
-// Where a design puts its lamps and fittings. Points are (x, y) on the right-hand side; the left
-// ones mirror them. Lamp z comes from the outline that carries them.
-struct Layout {
-  Outline front;  // carries the head lamps and front indicators
-  Outline rear;   // carries the tail lamps
-  Outline cabin;  // carries the windscreen the driver looks through
+// Where a design puts its lamps and fittings, on its right-hand side (the left ones mirror them):
+// lamp centres (x, y) and sizes (width, height) on the outline that carries them (lamp z comes
+// from it); the right-hand mirror's height and how far behind the front of its mount it sits; the
+// exhaust's mouth as (x, y, m in from the rear); the driver's eye height and the centre of mass's.
+struct Fittings {
   Vector2 head, headSize;
   Vector2 frontIndicator, frontIndicatorSize;
   Vector2 brake, brakeSize;
   Vector2 reverse, reverseSize;
   Vector2 rearIndicator, rearIndicatorSize;
-  Vector3 mirror;        // right-hand mirror mount on the body
-  bool smallMirrors = false;
-  Vector3 exhaust;       // pipe mouth
-  float eyeHeight = 2.2f;
-  float comHeight = 1.0f;
+  float mirrorHeight, mirrorBack;
+  bool smallMirrors;
+  Vector3 exhaust;
+  float eyeHeight, comHeight;
+};
+
+// One row a design; the bomb bus is a city bus underneath.
+const Fittings& FittingsOf(BusKind kind) {
+  static const std::map<BusKind, Fittings> table = {
+      // head lamp and size, front indicator and size, brake lamp and size;
+      // reverse lamp and size, rear indicator and size, mirror height, mirror back, small mirrors;
+      // exhaust, eye height, centre-of-mass height
+      {BusKind::City, {{0.82f, 0.8f}, {0.36f, 0.16f}, {1.04f, 0.8f}, {0.12f, 0.12f}, {1.0f, 1.08f}, {0.2f, 0.22f},
+                       {1.0f, 0.84f}, {0.2f, 0.14f}, {1.0f, 1.34f}, {0.2f, 0.14f}, 2.55f, 0.15f, false,
+                       {-0.85f, 0.25f, 0}, 2.2f, 1.0f}},
+      {BusKind::Coach, {{0.9f, 0.95f}, {0.4f, 0.18f}, {1.1f, 0.95f}, {0.1f, 0.14f}, {1.02f, 1.2f}, {0.2f, 0.24f},
+                        {1.02f, 0.95f}, {0.2f, 0.14f}, {1.02f, 1.45f}, {0.2f, 0.14f}, 3.1f, 0.3f, false,
+                        {-0.9f, 0.34f, 0}, 2.55f, 1.15f}},
+      {BusKind::School, {{0.72f, 1.1f}, {0.24f, 0.22f}, {0.8f, 1.38f}, {0.14f, 0.1f}, {1.0f, 1.25f}, {0.22f, 0.22f},
+                         {1.0f, 1.0f}, {0.18f, 0.14f}, {1.0f, 1.5f}, {0.22f, 0.14f}, 2.25f, 0.05f, false,
+                         {0.85f, 0.4f, 0}, 2.3f, 1.05f}},
+      {BusKind::DoubleDecker, {{0.85f, 0.76f}, {0.32f, 0.16f}, {1.05f, 0.76f}, {0.12f, 0.12f}, {1.0f, 1.08f}, {0.2f, 0.22f},
+                               {1.0f, 0.84f}, {0.2f, 0.14f}, {1.0f, 1.34f}, {0.2f, 0.14f}, 2.05f, 0.12f, false,
+                               {-0.85f, 0.24f, 0}, 2.05f, 1.25f}},
+      {BusKind::Van, {{0.66f, 0.86f}, {0.3f, 0.14f}, {0.84f, 0.86f}, {0.1f, 0.1f}, {0.84f, 1.05f}, {0.14f, 0.26f},
+                      {0.84f, 0.76f}, {0.14f, 0.12f}, {0.84f, 1.3f}, {0.14f, 0.14f}, 1.5f, 1.15f, true,
+                      {-0.6f, 0.22f, 0.05f}, 1.85f, 0.75f}},
+      {BusKind::Truck, {{0.85f, 1.02f}, {0.36f, 0.16f}, {1.05f, 1.02f}, {0.12f, 0.12f}, {1.05f, 1.42f}, {0.2f, 0.16f},
+                        {0.78f, 1.42f}, {0.18f, 0.14f}, {1.05f, 1.62f}, {0.2f, 0.12f}, 2.45f, 0.25f, false,
+                        {-0.6f, 0.5f, 0.4f}, 2.45f, 1.15f}},
+  };
+  return table.at(kind == BusKind::Bomb ? BusKind::City : kind);
+}
+
+// What a design's body pass says about its shape, for the fittings: the outlines that carry the
+// head lamps and front indicators, the tail lamps, and the windscreen the driver looks through;
+// the half-width of the side the mirrors mount on and the z of their mount's front.
+struct Shape {
+  Outline front, rear, cabin;
+  float mirrorX, mirrorFront;
 };
 
 float FrontZ(const Outline& o, float y) { return SpanAt(o, y).y; }
@@ -57,13 +91,9 @@ void Door(MeshBuilder& glass, MeshBuilder& body, float hw, float z0, float z1, f
   body.Box({x, y1, (z0 + z1) * 0.5f}, {0.05f, 0.06f, z1 - z0});
 }
 
-// The design of each bus: fills the body (paint, trim, accent sub-meshes) and the glass (glass,
-// lit signs) and says where its lamps go.
-struct Design {
-  Layout layout;
-};
-
-Design CityBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass, bool bomb) {
+// The design of each bus fills the body (paint, trim, accent sub-meshes) and the glass (glass,
+// lit signs) and returns its shape.
+Shape CityBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass, bool bomb) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = 3.0f, bottom = 0.32f;
   const float archR = s.wheel.radius + kArchClearance;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 0.95f}, {hz - 0.1f, 2.75f}, {hz - 0.35f, roof}, {-hz + 0.3f, roof},
@@ -111,29 +141,10 @@ Design CityBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass, bool bo
   glass.SetSubMesh(0);
   EndPanel(glass, o, 1.9f, 2.6f, hw - 0.35f, true);
 
-  Design d;
-  Layout& l = d.layout;
-  l.front = o;
-  l.rear = o;
-  l.cabin = o;
-  l.head = {0.82f, 0.8f};
-  l.headSize = {0.36f, 0.16f};
-  l.frontIndicator = {1.04f, 0.8f};
-  l.frontIndicatorSize = {0.12f, 0.12f};
-  l.brake = {1.0f, 1.08f};
-  l.brakeSize = {0.2f, 0.22f};
-  l.reverse = {1.0f, 0.84f};
-  l.reverseSize = {0.2f, 0.14f};
-  l.rearIndicator = {1.0f, 1.34f};
-  l.rearIndicatorSize = {0.2f, 0.14f};
-  l.mirror = {hw, 2.55f, hz - 0.15f};
-  l.exhaust = {-0.85f, 0.25f, -hz};
-  l.eyeHeight = 2.2f;
-  l.comHeight = 1.0f;
-  return d;
+  return {o, o, o, hw, hz};
 }
 
-Design CoachBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
+Shape CoachBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.42f;
   const float archR = s.wheel.radius + kArchClearance;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 1.35f}, {hz - 0.32f, 3.35f}, {hz - 0.62f, roof},
@@ -170,29 +181,10 @@ Design CoachBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   glass.SetSubMesh(0);
   EndPanel(glass, o, 2.3f, 3.3f, hw - 0.3f, true);
 
-  Design d;
-  Layout& l = d.layout;
-  l.front = o;
-  l.rear = o;
-  l.cabin = o;
-  l.head = {0.9f, 0.95f};
-  l.headSize = {0.4f, 0.18f};
-  l.frontIndicator = {1.1f, 0.95f};
-  l.frontIndicatorSize = {0.1f, 0.14f};
-  l.brake = {1.02f, 1.2f};
-  l.brakeSize = {0.2f, 0.24f};
-  l.reverse = {1.02f, 0.95f};
-  l.reverseSize = {0.2f, 0.14f};
-  l.rearIndicator = {1.02f, 1.45f};
-  l.rearIndicatorSize = {0.2f, 0.14f};
-  l.mirror = {hw, 3.1f, hz - 0.3f};
-  l.exhaust = {-0.9f, 0.34f, -hz};
-  l.eyeHeight = 2.55f;
-  l.comHeight = 1.15f;
-  return d;
+  return {o, o, o, hw, hz};
 }
 
-Design SchoolBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
+Shape SchoolBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.5f;
   const float archR = s.wheel.radius + kArchClearance;
   const float wall = 3.9f;  // the front wall behind the engine hood
@@ -232,29 +224,10 @@ Design SchoolBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
     }
   }
 
-  Design d;
-  Layout& l = d.layout;
-  l.front = hood;
-  l.rear = o;
-  l.cabin = o;
-  l.head = {0.72f, 1.1f};
-  l.headSize = {0.24f, 0.22f};
-  l.frontIndicator = {0.8f, 1.38f};
-  l.frontIndicatorSize = {0.14f, 0.1f};
-  l.brake = {1.0f, 1.25f};
-  l.brakeSize = {0.22f, 0.22f};
-  l.reverse = {1.0f, 1.0f};
-  l.reverseSize = {0.18f, 0.14f};
-  l.rearIndicator = {1.0f, 1.5f};
-  l.rearIndicatorSize = {0.22f, 0.14f};
-  l.mirror = {hw, 2.25f, wall - 0.05f};
-  l.exhaust = {0.85f, 0.4f, -hz};
-  l.eyeHeight = 2.3f;
-  l.comHeight = 1.05f;
-  return d;
+  return {hood, o, o, hw, wall};
 }
 
-Design DeckerBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
+Shape DeckerBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.3f;
   const float archR = s.wheel.radius + kArchClearance;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 1.0f}, {hz - 0.06f, 4.0f}, {hz - 0.3f, roof}, {-hz + 0.3f, roof},
@@ -288,29 +261,10 @@ Design DeckerBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   glass.SetSubMesh(0);
   EndPanel(glass, o, 2.75f, 3.8f, hw - 0.3f, true);
 
-  Design d;
-  Layout& l = d.layout;
-  l.front = o;
-  l.rear = o;
-  l.cabin = o;
-  l.head = {0.85f, 0.76f};
-  l.headSize = {0.32f, 0.16f};
-  l.frontIndicator = {1.05f, 0.76f};
-  l.frontIndicatorSize = {0.12f, 0.12f};
-  l.brake = {1.0f, 1.08f};
-  l.brakeSize = {0.2f, 0.22f};
-  l.reverse = {1.0f, 0.84f};
-  l.reverseSize = {0.2f, 0.14f};
-  l.rearIndicator = {1.0f, 1.34f};
-  l.rearIndicatorSize = {0.2f, 0.14f};
-  l.mirror = {hw, 2.05f, hz - 0.12f};
-  l.exhaust = {-0.85f, 0.24f, -hz};
-  l.eyeHeight = 2.05f;
-  l.comHeight = 1.25f;
-  return d;
+  return {o, o, o, hw, hz};
 }
 
-Design VanBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
+Shape VanBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = s.width * 0.5f, roof = s.height, bottom = 0.28f;
   const float archR = s.wheel.radius + 0.08f;
   const Outline o = BodyOutline({{hz, bottom}, {hz, 0.7f}, {hz - 0.12f, 0.98f}, {hz - 0.7f, 1.18f}, {hz - 1.4f, 2.2f},
@@ -337,30 +291,10 @@ Design VanBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   SidePolygon(glass, {{hz - 2.35f, 1.3f}, {hz - 0.95f, 1.3f}, {hz - 1.5f, 2.12f}, {hz - 2.35f, 2.12f}}, hw);
   EndPanel(glass, o, 1.5f, 2.2f, hw - 0.2f, true);
 
-  Design d;
-  Layout& l = d.layout;
-  l.front = o;
-  l.rear = o;
-  l.cabin = o;
-  l.head = {0.66f, 0.86f};
-  l.headSize = {0.3f, 0.14f};
-  l.frontIndicator = {0.84f, 0.86f};
-  l.frontIndicatorSize = {0.1f, 0.1f};
-  l.brake = {0.84f, 1.05f};
-  l.brakeSize = {0.14f, 0.26f};
-  l.reverse = {0.84f, 0.76f};
-  l.reverseSize = {0.14f, 0.12f};
-  l.rearIndicator = {0.84f, 1.3f};
-  l.rearIndicatorSize = {0.14f, 0.14f};
-  l.mirror = {hw, 1.5f, hz - 1.15f};
-  l.smallMirrors = true;
-  l.exhaust = {-0.6f, 0.22f, -hz + 0.05f};
-  l.eyeHeight = 1.85f;
-  l.comHeight = 0.75f;
-  return d;
+  return {o, o, o, hw, hz};
 }
 
-Design TruckBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
+Shape TruckBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   const float hz = s.length * 0.5f, hw = 1.225f, roof = 3.05f, bottom = 0.45f;
   const float archR = s.wheel.radius + kArchClearance;
   const float cabRear = hz - 2.35f;
@@ -398,26 +332,7 @@ Design TruckBody(const BusInfo& s, MeshBuilder& body, MeshBuilder& glass) {
   body.SetSubMesh(1);
   for (float side : {1.0f, -1.0f}) body.Box({side * (hw + 0.004f), 1.7f, cabRear + 0.75f}, {0.03f, 2.3f, 0.03f});
 
-  Design d;
-  Layout& l = d.layout;
-  l.front = cab;
-  l.rear = Rect(boxRear, boxFront, 1.2f, s.height);
-  l.cabin = cab;
-  l.head = {0.85f, 1.02f};
-  l.headSize = {0.36f, 0.16f};
-  l.frontIndicator = {1.05f, 1.02f};
-  l.frontIndicatorSize = {0.12f, 0.12f};
-  l.brake = {1.05f, 1.42f};
-  l.brakeSize = {0.2f, 0.16f};
-  l.reverse = {0.78f, 1.42f};
-  l.reverseSize = {0.18f, 0.14f};
-  l.rearIndicator = {1.05f, 1.62f};
-  l.rearIndicatorSize = {0.2f, 0.12f};
-  l.mirror = {hw, 2.45f, hz - 0.25f};
-  l.exhaust = {-0.6f, 0.5f, boxRear + 0.4f};
-  l.eyeHeight = 2.45f;
-  l.comHeight = 1.15f;
-  return d;
+  return {cab, Rect(boxRear, boxFront, 1.2f, s.height), cab, hw, hz};
 }
 
 // The bomb strapped to the bomb bus's roof: a crate of sticks, straps and a timer whose face
@@ -509,11 +424,11 @@ std::string BusTemplateName(BusKind kind) {
 
 namespace {
 
-// A bus's body and glass come out of one design pass, which also fixes where the lamps go; the
-// pass runs once per kind and its results are kept.
+// A bus's body and glass come out of one design pass, which also gives the shape its fittings sit
+// on; the pass runs once per kind and its results are kept.
 struct BusArt {
   std::shared_ptr<engine::Mesh> body, glass;
-  Layout layout;
+  Shape shape;
 };
 
 const BusArt& Art(BusKind kind) {
@@ -521,7 +436,7 @@ const BusArt& Art(BusKind kind) {
   if (auto it = done.find(kind); it != done.end()) return it->second;
   const BusInfo& s = GetBusInfo(kind);
   MeshBuilder body(3), glass(2);
-  Design d;
+  Shape d;
   switch (kind) {
     case BusKind::City: d = CityBody(s, body, glass, false); break;
     case BusKind::Bomb: d = CityBody(s, body, glass, true); break;
@@ -534,7 +449,7 @@ const BusArt& Art(BusKind kind) {
   BusArt art;
   art.body = CachedMesh(s.name + "_Body", true, [&](MeshBuilder& b) { b = body; }, 3);
   art.glass = CachedMesh(s.name + "_Windows", false, [&](MeshBuilder& b) { b = glass; }, 2);
-  art.layout = d.layout;
+  art.shape = d;
   return done.emplace(kind, std::move(art)).first->second;
 }
 
@@ -545,15 +460,16 @@ void BuildBus(GameObject& root, BusKind kind) {
   const BusArt& art = Art(kind);
   const auto& bodyMesh = art.body;
   const auto& glassMesh = art.glass;
-  const Layout& l = art.layout;
+  const Shape& shape = art.shape;
+  const Fittings& l = FittingsOf(kind);
 
   GameObject* chassis = AddEmpty(root, parts::kChassis);
   AddPart(*chassis, parts::kBody, bodyMesh, GetMaterials({"Paint/" + s.name, "Trim", "Accent/" + s.name}));
   AddPart(*chassis, parts::kWindows, glassMesh, GetMaterials({"Glass", "Lamp/Sign"}));
 
   GameObject* lights = AddEmpty(*chassis, parts::kLights);
-  auto front = [&](Vector2 at, float sign) { return Vector3{sign * at.x, at.y, FrontZ(l.front, at.y)}; };
-  auto rear = [&](Vector2 at, float sign) { return Vector3{sign * at.x, at.y, RearZ(l.rear, at.y)}; };
+  auto front = [&](Vector2 at, float sign) { return Vector3{sign * at.x, at.y, FrontZ(shape.front, at.y)}; };
+  auto rear = [&](Vector2 at, float sign) { return Vector3{sign * at.x, at.y, RearZ(shape.rear, at.y)}; };
   AddLamp(*lights, parts::kHeadLightLeft, "Lamp/Head", front(l.head, -1), false, l.headSize.x, l.headSize.y);
   AddLamp(*lights, parts::kHeadLightRight, "Lamp/Head", front(l.head, 1), false, l.headSize.x, l.headSize.y);
   AddLamp(*lights, parts::kIndicatorFL, "Lamp/Indicator", front(l.frontIndicator, -1), false, l.frontIndicatorSize.x,
@@ -570,9 +486,11 @@ void BuildBus(GameObject& root, BusKind kind) {
           l.rearIndicatorSize.y);
 
   const auto mirrorMats = GetMaterials({"Trim", "Glass"});
-  AddPart(*chassis, parts::kMirrorLeft, MirrorMesh(false, l.smallMirrors), mirrorMats, {-l.mirror.x, l.mirror.y, l.mirror.z});
-  AddPart(*chassis, parts::kMirrorRight, MirrorMesh(true, l.smallMirrors), mirrorMats, l.mirror);
-  AddPart(*chassis, parts::kExhaust, ExhaustMesh(), {GetMaterial("Chrome")}, l.exhaust, Quaternion::Euler(0, 180, 0));
+  const Vector3 mirror{shape.mirrorX, l.mirrorHeight, shape.mirrorFront - l.mirrorBack};
+  AddPart(*chassis, parts::kMirrorLeft, MirrorMesh(false, l.smallMirrors), mirrorMats, {-mirror.x, mirror.y, mirror.z});
+  AddPart(*chassis, parts::kMirrorRight, MirrorMesh(true, l.smallMirrors), mirrorMats, mirror);
+  const Vector3 exhaust{l.exhaust.x, l.exhaust.y, -s.length * 0.5f + l.exhaust.z};
+  AddPart(*chassis, parts::kExhaust, ExhaustMesh(), {GetMaterial("Chrome")}, exhaust, Quaternion::Euler(0, 180, 0));
   if (kind == BusKind::Bomb) AddBomb(*chassis, 3.0f);
 
   AddWheels(root, s.axles, s.track, s.wheel, s.rim);
@@ -581,7 +499,7 @@ void BuildBus(GameObject& root, BusKind kind) {
   const float comZ = (s.axles.front() + s.axles[1]) * 0.5f - 0.2f;
   AddEmpty(root, parts::kCentreOfMass, {0, l.comHeight, comZ});
   // First-person view at the driver's eyes (left-hand drive), just behind the windscreen.
-  AddEmpty(root, parts::kHoodCamera, {-0.55f, l.eyeHeight, FrontZ(l.cabin, l.eyeHeight) - 0.6f});
+  AddEmpty(root, parts::kHoodCamera, {-0.55f, l.eyeHeight, FrontZ(shape.cabin, l.eyeHeight) - 0.6f});
   // Third-person view point behind and above the roof (the chase camera keeps its own x).
   AddEmpty(root, parts::kWheelCamera, {0, s.height + 1.6f, -s.length * 0.5f - 7.0f});
 }

@@ -3,10 +3,6 @@
 
 #include <iostream>
 
-#include "content/art/art.h"
-#include "content/game_options.h"
-#include "content/vehicles/buses.h"
-#include "content/vehicles/proving_ground.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
 using namespace engine;
@@ -284,19 +280,7 @@ TEST_F(Aids, HighwayResetAndBrakingHelper) {
 // ---- on the proving ground, with a real bus ----
 
 namespace {
-class AidsOnBus : public vtest::VehicleTest {
- protected:
-  void SetUp() override {
-    VehicleTest::SetUp();
-    content::art::RegisterArtTemplates();
-    content::RegisterBusTemplates();
-  }
-  TROVA_GVM_CarControllerV3* Ground(int index) {
-    content::GameOptions::Current().bus = index;
-    h.Load(content::BuildProvingGround, "proving-ground");
-    return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
-  }
-};
+class AidsOnBus : public vtest::BusTest {};
 }  // namespace
 
 TEST_F(AidsOnBus, FullLockAtEightyRollsLessWithTheAidsOn) {

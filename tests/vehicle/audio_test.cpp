@@ -38,12 +38,6 @@ void RegisterContent() {
   content::RegisterSounds();
 }
 
-Car* LoadProvingGround(lrtest::Harness& h, int bus) {
-  content::GameOptions::Current().bus = bus;
-  h.Load(content::BuildProvingGround, "proving-ground");
-  return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
-}
-
 Transform* Holder(Car* bus) { return bus->transform()->Find("All Audio Sources"); }
 
 AudioSource* SourceNamed(Car* bus, const std::string& name) {
@@ -71,7 +65,7 @@ class VehicleAudio : public vtest::VehicleTest {
     VehicleTest::SetUp();
     RegisterContent();
   }
-  Car* Ground(int index = 0) { return LoadProvingGround(h, index); }
+  Car* Ground(int index = 0) { return vtest::LoadProvingGround(h, index); }
   void Throttle(float v) { h.input().SetAxis("Vertical", v); }
   void Steer(float v) { h.input().SetAxis("Horizontal", v); }
   void Key(KeyCode k, bool down) { h.input().SetKey(k, down); }
@@ -550,7 +544,7 @@ struct LoopbackGround {
   explicit LoopbackGround(int index) {
     RegisterContent();
     vtest::UseKeyboardScheme();
-    bus = LoadProvingGround(rig.harness, index);
+    bus = vtest::LoadProvingGround(rig.harness, index);
     if (GameObject* cam = GameObject::Find("Main Camera")) cam->AddComponent<AudioListener>();
   }
   // Runs `frames` frames and returns what was heard meanwhile (both ears averaged).

@@ -4,9 +4,6 @@
 
 #include <iostream>
 
-#include "content/art/art.h"
-#include "content/game_options.h"
-#include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
 #include "engine/render/particles.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -14,22 +11,7 @@
 using namespace engine;
 
 namespace {
-class Buses : public vtest::VehicleTest {
- protected:
-  void SetUp() override {
-    VehicleTest::SetUp();
-    content::art::RegisterArtTemplates();
-    content::RegisterBusTemplates();
-  }
-  // The proving ground with bus `index` spawned at the origin.
-  TROVA_GVM_CarControllerV3* Ground(int index) {
-    content::GameOptions::Current().bus = index;
-    h.Load(content::BuildProvingGround, "proving-ground");
-    return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
-  }
-  void Throttle(float v) { h.input().SetAxis("Vertical", v); }
-  void Steer(float v) { h.input().SetAxis("Horizontal", v); }
-};
+class Buses : public vtest::BusTest {};
 }  // namespace
 
 TEST_F(Buses, EveryBusClimbsTheGearsAndHoldsItsTopSpeed) {

@@ -1,5 +1,9 @@
 #include "tests/vehicle/vehicle_fixture.h"
 
+#include "content/art/art.h"
+#include "content/game_options.h"
+#include "content/vehicles/buses.h"
+#include "content/vehicles/proving_ground.h"
 #include "content/vehicles/wheel_effects.h"
 #include "engine/physics/collider.h"
 
@@ -87,6 +91,18 @@ void VehicleTest::SetUp() {
 }
 
 void VehicleTest::TearDown() {}
+
+TROVA_GVM_CarControllerV3* LoadProvingGround(lrtest::Harness& h, int index) {
+  content::GameOptions::Current().bus = index;
+  h.Load(content::BuildProvingGround, "proving-ground");
+  return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
+}
+
+void BusTest::SetUp() {
+  VehicleTest::SetUp();
+  content::art::RegisterArtTemplates();
+  content::RegisterBusTemplates();
+}
 
 bool VehicleTest::RunUntil(const std::function<bool()>& done, float maxSeconds) {
   const double end = h.engine.time.time + maxSeconds;

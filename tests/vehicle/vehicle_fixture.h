@@ -53,4 +53,19 @@ class VehicleTest : public ::testing::Test {
   lrtest::Harness h;
 };
 
+// The proving ground loaded in `h` with the game's bus `index` (the catalogue's order, then the
+// bomb bus) at the origin; returns it (the scene's player vehicle). The art and bus templates must
+// be registered.
+TROVA_GVM_CarControllerV3* LoadProvingGround(lrtest::Harness& h, int index);
+
+// The game's own buses, built from their templates, on the proving ground under the keyboard
+// scheme.
+class BusTest : public VehicleTest {
+ protected:
+  void SetUp() override;
+  TROVA_GVM_CarControllerV3* Ground(int index) { return LoadProvingGround(h, index); }
+  void Throttle(float v) { h.input().SetAxis("Vertical", v); }
+  void Steer(float v) { h.input().SetAxis("Horizontal", v); }
+};
+
 }  // namespace vtest
