@@ -225,8 +225,11 @@ Routine TROVA_GVM_CarControllerV3::StartEngineDelayed() {
 // ---- each frame ----
 
 void TROVA_GVM_CarControllerV3::Update() {
-  // In the keyboard scheme the vehicle is the player's driver and reads the devices itself.
-  if (seat.empty() && GVMSettings().controllerType == TROVA_GVM_Settings::ControllerType::Keyboard) seat.Take(*this);
+  // In the keyboard scheme the vehicle is the player's driver and reads the devices itself (and
+  // gives the seat up when the scheme changes, unless its preview holds the throttle).
+  const bool keyboard = GVMSettings().controllerType == TROVA_GVM_Settings::ControllerType::Keyboard;
+  if (keyboard && seat.empty()) seat.Take(*this);
+  if (!keyboard && !permanentGas && seat.IsDriver(*this)) seat.Leave(*this);
   if (canControl && !externalController && seat.IsDriver(*this)) KeyboardInputs();
   FrameSounds();
   SelfRighting();
