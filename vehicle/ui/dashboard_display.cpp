@@ -66,13 +66,14 @@ void TROVA_GVM_UIDashboardDisplay::Awake() {
   bombSliderDefaultPos = AnchoredOf(bombSliderImage);
   // The panels wait out of sight until a run has something for them, rather than showing zeros
   // until the player appears and then sliding away.
-  auto away = [](ui::Image* panel, Vector2 home, float dx) {
-    if (ui::RectTransform* rt = RectOf(panel)) rt->SetAnchoredPosition(home + Vector2{dx, 0});
+  auto away = [](ui::Image* panel, Vector2& at, Vector2 home, float dx) {
+    at = home + Vector2{dx, 0};
+    if (ui::RectTransform* rt = RectOf(panel)) rt->SetAnchoredPosition(at);
   };
-  away(comboImage, comboDefaultPos, -kPanelOffset);
-  away(highSpeedImage, highSpeedDefaultPos, kPanelOffset);
-  away(oppositeDirectionImage, oppositeDirectionDefaultPos, -kPanelOffset);
-  away(bombSliderImage, bombSliderDefaultPos, -kPanelOffset);
+  away(comboImage, panelAt_[0], comboDefaultPos, -kPanelOffset);
+  away(highSpeedImage, panelAt_[1], highSpeedDefaultPos, kPanelOffset);
+  away(oppositeDirectionImage, panelAt_[2], oppositeDirectionDefaultPos, -kPanelOffset);
+  away(bombSliderImage, panelAt_[3], bombSliderDefaultPos, -kPanelOffset);
   StartCoroutine("LateDisplay");
 }
 
@@ -130,16 +131,20 @@ void TROVA_GVM_UIDashboardDisplay::Update() {
   HighwayFigures f;
   if (!Figures(f)) return;
   const float t = Time::deltaTime() * kPanelEase;
-  auto slide = [t](ui::Image* panel, Vector2 home, bool shown, float awayX) {
+  // The display alone moves its panels, so it keeps where each one is: a panel at rest is left
+  // alone, and one within kPanelRest of its place settles there.
+  auto slide = [t](ui::Image* panel, Vector2& at, Vector2 home, bool shown, float awayX) {
     ui::RectTransform* rt = RectOf(panel);
     if (!rt) return;
     const Vector2 target = shown ? home : home + Vector2{awayX, 0};
-    rt->SetAnchoredPosition(Vector2::Lerp(rt->anchoredPosition(), target, t));
+    if (at == target) return;
+    at = Vector2::Distance(at, target) < kPanelRest ? target : Vector2::Lerp(at, target, t);
+    rt->SetAnchoredPosition(at);
   };
-  slide(comboImage, comboDefaultPos, f.combo >= 2, -kPanelOffset);
-  slide(highSpeedImage, highSpeedDefaultPos, f.highSpeedCurrent > 0.1f, kPanelOffset);
-  slide(oppositeDirectionImage, oppositeDirectionDefaultPos, f.oppositeDirectionCurrent > 0.1f, -kPanelOffset);
-  slide(bombSliderImage, bombSliderDefaultPos, f.bombTriggered, -kPanelOffset);
+  slide(comboImage, panelAt_[0], comboDefaultPos, f.combo >= 2, -kPanelOffset);
+  slide(highSpeedImage, panelAt_[1], highSpeedDefaultPos, f.highSpeedCurrent > 0.1f, kPanelOffset);
+  slide(oppositeDirectionImage, panelAt_[2], oppositeDirectionDefaultPos, f.oppositeDirectionCurrent > 0.1f, -kPanelOffset);
+  slide(bombSliderImage, panelAt_[3], bombSliderDefaultPos, f.bombTriggered, -kPanelOffset);
 
   const Mode mode = RunMode();
   const bool clockShown = timeLeft && timeLeft->gameObject()->activeInHierarchy();

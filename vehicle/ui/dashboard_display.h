@@ -38,6 +38,8 @@ class TROVA_GVM_UIDashboardDisplay : public engine::Component {
   // How far a hidden panel waits off its place, canvas units, and the panels' easing rate, 1/s.
   static constexpr float kPanelOffset = 500;
   static constexpr float kPanelEase = 5;
+  // Canvas units from its place at which an easing panel settles on it.
+  static constexpr float kPanelRest = 0.05f;
   // Seconds of game time between two updates of the texts.
   static constexpr float kTextInterval = 0.04f;
   // Seconds left on the time-attack clock from which it shows red.
@@ -61,6 +63,7 @@ class TROVA_GVM_UIDashboardDisplay : public engine::Component {
   int spawnedSub_ = 0;
   engine::Handle<HighwayRun> run_;  // the scene's run controller, found when the player spawns
   engine::Color clockColor_ = engine::Color::white();  // the clock's own colour, before the warning
+  engine::Vector2 panelAt_[4];  // where the combo, high-speed, oncoming and bomb panels are now
 };
 
 // The tuning screen refreshes its controls when the player vehicle changes.
