@@ -26,9 +26,9 @@ class TROVA_GVM_UIDashboardDisplay;
 namespace content {
 
 struct DashboardOptions {
-  // The score / distance / speed plate and the time-attack clock. A scene whose run interface
-  // shows those figures itself leaves them out; the sliding panels, switches, instruments and
-  // controls stay.
+  // The score / distance / speed plate and the time-attack clock: the run's one head-up display
+  // of its figures. A scene with no run (the proving ground) leaves them out; the sliding panels,
+  // switches, instruments and controls stay.
   bool runFigures = true;
 };
 
