@@ -75,6 +75,12 @@ void RigidBody::ApplyLockedAngular() {
   if (Has(applied_.constraints, RigidbodyConstraints::FreezeRotationY)) inv.setY(0);
   if (Has(applied_.constraints, RigidbodyConstraints::FreezeRotationZ)) inv.setZ(0);
   rb.setInvInertiaDiagLocal(inv);
+  // Bullet's implicit gyroscopic term solves against the body's inertia; with an axis locked that
+  // solve is singular and throws the body round the locked axis within a step (a motorbike frozen
+  // about its roll axis flipped over as it turned). Locked bodies go without it.
+  const bool locked = Has(applied_.constraints, RigidbodyConstraints::FreezeRotation);
+  const int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  rb.setFlags(locked ? (rb.getFlags() & ~gyro) : (rb.getFlags() | gyro));
 }
 
 void RigidBody::ApplyConstraints() {

@@ -205,6 +205,31 @@ TEST_F(PhysicsTest, ConstraintsFreezeWorldPositionsAndOwnRotations) {
   }
 }
 
+// A motorbike frozen about its roll axis turns and pitches freely but must never roll: each step's
+// turn lies in the body's own x-y plane. (Bullet's gyroscopic term used to throw such a body round
+// the frozen axis by tens of degrees in one step.)
+TEST_F(PhysicsTest, ABodyFrozenAboutOneAxisNeverTurnsAboutIt) {
+  Harness h;
+  RigidBody* rb = nullptr;
+  h.Load([&](Scene&) {
+    rb = DynamicBox("Bike", {0, 10, 0}, {0.5f, 0.7f, 1.9f}, 250);
+    rb->useGravity = false;
+    rb->angularDrag = 0;
+    rb->constraints = RigidbodyConstraints::FreezeRotationZ;
+  });
+  h.Frame();
+  rb->AddRelativeTorque({0.6f, 1.5f, 0}, ForceMode::VelocityChange);
+  Quaternion last = rb->rotation();
+  for (int step = 0; step < 100; ++step) {
+    h.Frame();
+    float angle;
+    Vector3 axis;
+    (Quaternion::Inverse(last) * rb->rotation()).ToAngleAxis(angle, axis);
+    ASSERT_LT(std::fabs(axis.z * angle), 0.05f) << "step " << step;  // degrees about its own z
+    last = rb->rotation();
+  }
+}
+
 TEST_F(PhysicsTest, AngularVelocityIsClampedToItsMaximum) {
   Harness h;
   RigidBody* rb = nullptr;
