@@ -54,6 +54,10 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     m["Accent/Van"] = Paint(pal::kAccentTeal);
     m["Accent/Truck"] = Paint(pal::kAccentWhite);
     m["Accent/BombBus"] = Paint(pal::kAccentBlack);
+    m["Paint/Motorbike"] = Paint(pal::kMotorbikeBlue);
+    m["Accent/Motorbike"] = Paint(pal::kAccentWhite);
+    m["Rider/Suit"] = Matte(pal::kRiderSuit);
+    m["Rider/Helmet"] = Paint(pal::kRiderHelmet);
     m["Cargo"] = Matte(pal::kCargoBoxWhite);
     for (int i = 0; i < pal::kCarPaintCount; ++i)
       m[std::string("Paint/Car/") + pal::kCarPaintNames[i]] = Paint(pal::kCarPaints[i]);

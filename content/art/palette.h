@@ -26,6 +26,11 @@ inline constexpr Color kAccentCream = Color::FromBytes(238, 226, 190);
 inline constexpr Color kAccentTeal = Color::FromBytes(0, 150, 150);
 inline constexpr Color kCargoBoxWhite = Color::FromBytes(240, 240, 236);
 
+// The racing motorbike and its rider.
+inline constexpr Color kMotorbikeBlue = Color::FromBytes(22, 104, 214);
+inline constexpr Color kRiderSuit = Color::FromBytes(36, 38, 44);
+inline constexpr Color kRiderHelmet = Color::FromBytes(250, 206, 30);
+
 // Traffic paints, in the order the colour variants are numbered.
 inline constexpr Color kCarPaints[] = {
     Color::FromBytes(200, 36, 40),    // red

@@ -110,6 +110,7 @@ void BuildShowroom(engine::Scene& scene) {
     }
   }
   OnPlatform("Art/SirenLights", {11.0f, 0, wheelZ}, 1.1f, 20, 1.5f);
+  OnPlatform("Art/Motorbike", {16.0f, 0, wheelZ}, 1.6f, 60, 1.5f);
 
   // Second row: one of each traffic car shape, in paints that show their lines.
   const int showPaint[] = {0, 1, 2, 5, 0};

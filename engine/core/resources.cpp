@@ -137,6 +137,10 @@ void Resources::RegisterTemplate(Template t) {
   State().templates[name] = std::make_shared<const Template>(std::move(t));
 }
 
+void Resources::RegisterTemplate(std::string path, Template t) {
+  State().templates[std::move(path)] = std::make_shared<const Template>(std::move(t));
+}
+
 std::shared_ptr<const Template> Resources::FindTemplate(std::string_view name) {
   auto& m = State().templates;
   auto it = m.find(name);

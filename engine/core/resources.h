@@ -79,6 +79,10 @@ class Resources {
   }
 
   static void RegisterTemplate(Template t);
+  // Registers `t` under a resource path other than its name, as a template kept in a resource
+  // folder is found: "PlayerVehicles/PlayerCar1" finds a template named "PlayerCar1", whose
+  // copies are named "PlayerCar1(Clone)".
+  static void RegisterTemplate(std::string path, Template t);
   static std::shared_ptr<const Template> FindTemplate(std::string_view name);
 
  private:

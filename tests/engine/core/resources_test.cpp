@@ -82,4 +82,9 @@ TEST_F(ResourcesTest, NamedObjectsAndTemplates) {
   EXPECT_EQ(copy->name, "Cone(Clone)");
   EXPECT_NE(copy->transform()->Find("Tip"), nullptr);
   EXPECT_EQ(Resources::FindTemplate("Nope"), nullptr);
+  // A template in a resource folder is found by its path and names its copies by its own name.
+  Resources::RegisterTemplate("Vehicles/Cone", {"Cone", true, {}});
+  ASSERT_TRUE(Resources::FindTemplate("Vehicles/Cone"));
+  EXPECT_EQ(Instantiate(*Resources::FindTemplate("Vehicles/Cone"))->name, "Cone(Clone)");
+  EXPECT_NE(Resources::FindTemplate("Cone"), Resources::FindTemplate("Vehicles/Cone"));
 }
