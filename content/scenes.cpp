@@ -5,6 +5,7 @@
 #include "content/highway/highway_scene.h"
 #include "content/layers.h"
 #include "content/menu/start_scenes.h"
+#include "content/racing/race_proving_ground.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
@@ -27,6 +28,7 @@ void RegisterScenes() {
   RegisterBusTemplates();
   RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
+  RegisterRaceScenes();
 }
 
 }  // namespace content

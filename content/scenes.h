@@ -2,7 +2,7 @@
 // Registers every scene the game has, by build index and by name:
 // 0 loader, 1 main menu and garage, 2-5 highway (day, night, rain, snow), 6 race set-up,
 // 7 the difficulty race, 8 livery showroom, 9-28 levels 1-20; and the extra scenes reachable by
-// name only ("proving-ground", "showroom").
+// name only ("proving-ground", "race-proving-ground", "showroom").
 namespace content {
 
 void RegisterScenes();

@@ -12,9 +12,8 @@ namespace {
 
 using engine::GameObject;
 
-// Road surfaces sit a little above the ground plane under them.
-constexpr float kRoadY = 0.02f;
-constexpr float kGroundY = -0.05f;
+constexpr float kRoadY = kCircuitRoadY;
+constexpr float kGroundY = kCircuitGroundY;
 constexpr float kAsphaltTile = 5.0f;
 
 Vector3 At(const std::vector<Vector3>& c, int i) {
@@ -46,25 +45,31 @@ Vector3 ClosedSplinePoint(const std::vector<Vector3>& c, int i, float t) {
   return b1 * ((t2 - u) / (t2 - t1)) + b2 * ((u - t1) / (t2 - t1));
 }
 
-CircuitPath SampleClosedSpline(const std::vector<Vector3>& control, float spacing) {
+namespace {
+// Samples the spline; `banks` (one per control point, or empty) are eased along each segment.
+CircuitPath Sample(const std::vector<Vector3>& control, const std::vector<float>& banks, float spacing) {
   CircuitPath path;
   if (control.size() < 3 || spacing <= 0) return path;
+  const bool banked = banks.size() == control.size();
   // A dense polyline first, to measure arc length.
   const int fine = 64;
   std::vector<Vector3> dense;
-  std::vector<float> at;
+  std::vector<float> at, bank;
   float run = 0;
   for (size_t i = 0; i < control.size(); ++i) {
     for (int k = 0; k < fine; ++k) {
-      const Vector3 p = ClosedSplinePoint(control, static_cast<int>(i), static_cast<float>(k) / fine);
+      const float t = static_cast<float>(k) / fine;
+      const Vector3 p = ClosedSplinePoint(control, static_cast<int>(i), t);
       if (!dense.empty()) run += Vector3::Distance(dense.back(), p);
       dense.push_back(p);
       at.push_back(run);
+      bank.push_back(banked ? banks[i] + (banks[(i + 1) % banks.size()] - banks[i]) * t * t * (3 - 2 * t) : 0.0f);
     }
   }
   run += Vector3::Distance(dense.back(), dense.front());
   dense.push_back(dense.front());
   at.push_back(run);
+  bank.push_back(bank.front());
   path.length = run;
   // Then even steps along it, a whole number of them round the loop.
   const int n = std::max(3, static_cast<int>(std::round(run / spacing)));
@@ -76,6 +81,7 @@ CircuitPath SampleClosedSpline(const std::vector<Vector3>& control, float spacin
     const float f = span > 0 ? (d - at[j]) / span : 0.0f;
     path.points.push_back(Vector3::LerpUnclamped(dense[j], dense[j + 1], f));
     path.distance.push_back(d);
+    path.bank.push_back(bank[j] + (bank[j + 1] - bank[j]) * f);
   }
   for (int s = 0; s < n; ++s) {
     const Vector3 prev = path.points[static_cast<size_t>((s + n - 1) % n)];
@@ -83,6 +89,27 @@ CircuitPath SampleClosedSpline(const std::vector<Vector3>& control, float spacin
     path.tangents.push_back((next - prev).normalized());
   }
   return path;
+}
+
+// Whether a distance along the loop lies in a verge's stretch (which may wrap over the start).
+bool InStretch(float d, const CircuitVerge& v) { return v.from <= v.to ? (d >= v.from && d <= v.to) : (d >= v.from || d <= v.to); }
+}  // namespace
+
+CircuitPath SampleClosedSpline(const std::vector<Vector3>& control, float spacing) { return Sample(control, {}, spacing); }
+
+CircuitPath SampleCircuit(const CircuitLayout& layout) { return Sample(layout.controlPoints, layout.bankDegrees, layout.spacing); }
+
+Vector3 CircuitSurfacePoint(const CircuitPath& path, size_t i, float offset) {
+  const float b = path.bank[i] * 3.14159265f / 180.0f;
+  const Vector3 r = RightOf(path.tangents[i]);
+  Vector3 p = path.points[i] + r * (offset * std::cos(b)) + Vector3{0, kRoadY - offset * std::sin(b), 0};
+  p.y = std::max(p.y, kGroundY + 0.01f);
+  return p;
+}
+
+Vector3 CircuitSurfaceNormal(const CircuitPath& path, size_t i) {
+  const float b = path.bank[i] * 3.14159265f / 180.0f;
+  return (Vector3::up() * std::cos(b) + RightOf(path.tangents[i]) * std::sin(b)).normalized();
 }
 
 const CircuitLayout& ValleyCircuit() {
@@ -115,7 +142,7 @@ const CircuitLayout& KartCircuit() {
 
 std::shared_ptr<engine::Mesh> CircuitRoadMesh(const CircuitLayout& layout) {
   return CachedMesh("Circuit_" + layout.name + "_Road", false, [&layout](MeshBuilder& b) {
-    const CircuitPath path = SampleClosedSpline(layout.controlPoints, layout.spacing);
+    const CircuitPath path = SampleCircuit(layout);
     const size_t n = path.points.size();
     const float half = layout.roadWidth * 0.5f;
     const float vScale = WholeRepeats(path.length, kAsphaltTile) / path.length;
@@ -123,11 +150,10 @@ std::shared_ptr<engine::Mesh> CircuitRoadMesh(const CircuitLayout& layout) {
     // section 0 instead of repeating it, so there is no seam.
     std::vector<int> left(n), right(n);
     for (size_t i = 0; i < n; ++i) {
-      const Vector3 c = path.points[i] + Vector3{0, kRoadY, 0};
-      const Vector3 r = RightOf(path.tangents[i]);
+      const Vector3 up = CircuitSurfaceNormal(path, i);
       const float v = path.distance[i] * vScale;
-      left[i] = b.Vertex(c - r * half, Vector3::up(), {-half / kAsphaltTile, v});
-      right[i] = b.Vertex(c + r * half, Vector3::up(), {half / kAsphaltTile, v});
+      left[i] = b.Vertex(CircuitSurfacePoint(path, i, -half), up, {-half / kAsphaltTile, v});
+      right[i] = b.Vertex(CircuitSurfacePoint(path, i, half), up, {half / kAsphaltTile, v});
     }
     for (size_t i = 0; i < n; ++i) {
       const size_t k = (i + 1) % n;
@@ -138,26 +164,23 @@ std::shared_ptr<engine::Mesh> CircuitRoadMesh(const CircuitLayout& layout) {
   });
 }
 
-void BuildCircuit(GameObject& root, const CircuitLayout& layout) {
-  const CircuitPath path = SampleClosedSpline(layout.controlPoints, layout.spacing);
-  const size_t n = path.points.size();
-  const float half = layout.roadWidth * 0.5f;
-  AddPart(root, "Road", CircuitRoadMesh(layout), {GetMaterial("Road/Asphalt")});
-
-  // Kerbs: a low ridge just outside each edge, red and white blocks 1 m each.
-  auto kerbs = CachedMesh("Circuit_" + layout.name + "_Kerbs", false, [&](MeshBuilder& b) {
+std::shared_ptr<engine::Mesh> CircuitKerbMesh(const CircuitLayout& layout) {
+  // A low ridge just outside each edge, red and white blocks 1 m each, on the road's banking.
+  return CachedMesh("Circuit_" + layout.name + "_Kerbs", false, [&layout](MeshBuilder& b) {
+    const CircuitPath path = SampleCircuit(layout);
+    const size_t n = path.points.size();
+    const float half = layout.roadWidth * 0.5f;
     const float uScale = WholeRepeats(path.length, 2.0f) / path.length;
     for (float side : {1.0f, -1.0f}) {
       std::vector<int> inner(n), ridge(n), outer(n);
       for (size_t i = 0; i < n; ++i) {
-        const Vector3 c = path.points[i];
         const Vector3 r = RightOf(path.tangents[i]) * side;
         const float u = path.distance[i] * uScale;
-        const Vector3 up = Vector3::up();
+        const Vector3 up = CircuitSurfaceNormal(path, i);
         const Vector3 lean = (up - r * 0.1f).normalized(), fall = (up + r * 0.1f).normalized();
-        inner[i] = b.Vertex(c + r * half + Vector3{0, kRoadY, 0}, lean, {u, 0});
-        ridge[i] = b.Vertex(c + r * (half + layout.kerbWidth * 0.5f) + Vector3{0, kRoadY + 0.06f, 0}, up, {u, 0.5f});
-        outer[i] = b.Vertex(c + r * (half + layout.kerbWidth) + Vector3{0, kRoadY - 0.02f, 0}, fall, {u, 1});
+        inner[i] = b.Vertex(CircuitSurfacePoint(path, i, side * half), lean, {u, 0});
+        ridge[i] = b.Vertex(CircuitSurfacePoint(path, i, side * (half + layout.kerbWidth * 0.5f)) + up * 0.06f, up, {u, 0.5f});
+        outer[i] = b.Vertex(CircuitSurfacePoint(path, i, side * (half + layout.kerbWidth)) - up * 0.02f, fall, {u, 1});
       }
       for (size_t i = 0; i < n; ++i) {
         const size_t k = (i + 1) % n;
@@ -177,6 +200,79 @@ void BuildCircuit(GameObject& root, const CircuitLayout& layout) {
       }
     }
   });
+}
+
+std::shared_ptr<engine::Mesh> CircuitVergeMesh(const CircuitLayout& layout, const CircuitVerge& verge) {
+  return CachedMesh("Circuit_" + layout.name + "_Verge_" + verge.name, false, [&layout, &verge](MeshBuilder& b) {
+    const CircuitPath path = SampleCircuit(layout);
+    const size_t n = path.points.size();
+    const float edge = layout.roadWidth * 0.5f + layout.kerbWidth;
+    const float s = verge.side >= 0 ? 1.0f : -1.0f;
+    // Level with the kerb's outer edge, 2 cm under the road; textured in metres on the ground.
+    auto vertex = [&](size_t i, float offset) {
+      const Vector3 up = CircuitSurfaceNormal(path, i);
+      const Vector3 p = CircuitSurfacePoint(path, i, offset) - up * 0.02f;
+      return b.Vertex(p, up, {p.x / 4.0f, p.z / 4.0f});
+    };
+    for (size_t i = 0; i < n; ++i) {
+      const size_t k = (i + 1) % n;
+      if (!InStretch(path.distance[i], verge) || !InStretch(path.distance[k], verge)) continue;
+      const int ii = vertex(i, s * (edge + verge.inner)), io = vertex(i, s * (edge + verge.outer));
+      const int ki = vertex(k, s * (edge + verge.inner)), ko = vertex(k, s * (edge + verge.outer));
+      // From the lower offset to the higher one, as the road runs left to right.
+      if (s > 0) {
+        b.Indices(ii, ki, ko);
+        b.Indices(ii, ko, io);
+      } else {
+        b.Indices(io, ko, ki);
+        b.Indices(io, ki, ii);
+      }
+    }
+  });
+}
+
+std::shared_ptr<engine::Mesh> CircuitEmbankmentMesh(const CircuitLayout& layout) {
+  // Where banking lifts the surface outside a kerb, a grass shelf carries it out to the rails and a
+  // slope of one in two takes it down to the ground.
+  bool banked = false;
+  for (float b : layout.bankDegrees) banked = banked || b != 0;
+  if (!banked) return nullptr;
+  return CachedMesh("Circuit_" + layout.name + "_Embankment", false, [&layout](MeshBuilder& b) {
+    const CircuitPath path = SampleCircuit(layout);
+    const size_t n = path.points.size();
+    const float edge = layout.roadWidth * 0.5f + layout.kerbWidth;
+    const float rail = edge + layout.railOffset + 0.5f;
+    b.SetUvTile(4.0f);
+    for (float side : {1.0f, -1.0f}) {
+      auto lift = [&](size_t i, float offset) { return CircuitSurfacePoint(path, i, side * offset).y - kGroundY; };
+      for (size_t i = 0; i < n; ++i) {
+        const size_t k = (i + 1) % n;
+        if (std::max(lift(i, edge), lift(k, edge)) < 0.12f) continue;
+        const Vector3 ui = CircuitSurfaceNormal(path, i), uk = CircuitSurfaceNormal(path, k);
+        const Vector3 ai = CircuitSurfacePoint(path, i, side * edge) - ui * 0.03f;
+        const Vector3 ak = CircuitSurfacePoint(path, k, side * edge) - uk * 0.03f;
+        const Vector3 bi = CircuitSurfacePoint(path, i, side * rail) - ui * 0.03f;
+        const Vector3 bk = CircuitSurfacePoint(path, k, side * rail) - uk * 0.03f;
+        auto foot = [&](size_t j, Vector3 top) {
+          const Vector3 out = RightOf(path.tangents[j]) * side;
+          Vector3 f = top + out * (2.0f * (top.y - kGroundY) + 0.5f);
+          f.y = kGroundY;
+          return f;
+        };
+        const Vector3 ci = foot(i, bi), ck = foot(k, bk);
+        b.QuadFacing(ai, ak, bk, bi, (ui + uk) * 0.5f);
+        b.QuadFacing(bi, bk, ck, ci, Vector3::up());
+      }
+    }
+  });
+}
+
+void BuildCircuit(GameObject& root, const CircuitLayout& layout) {
+  const CircuitPath path = SampleCircuit(layout);
+  const size_t n = path.points.size();
+  const float half = layout.roadWidth * 0.5f;
+  AddPart(root, "Road", CircuitRoadMesh(layout), {GetMaterial("Road/Asphalt")});
+  auto kerbs = CircuitKerbMesh(layout);
   AddPart(root, "Kerbs", kerbs, {GetMaterial("Road/Kerb")});
 
   // Start line: 1.5 m of chequers across the road at the first control point, 0.5 m squares.
@@ -205,7 +301,9 @@ void BuildCircuit(GameObject& root, const CircuitLayout& layout) {
       for (size_t i = 0; i < n; ++i) {
         const size_t k = (i + 1) % n;
         const Vector3 ri = RightOf(path.tangents[i]) * side, rk = RightOf(path.tangents[k]) * side;
-        const Vector3 a = path.points[i] + ri * off, c = path.points[k] + rk * off;
+        // Standing on the (banked) surface; level ground puts them on the centre line's height.
+        const Vector3 a = CircuitSurfacePoint(path, i, side * off) - Vector3{0, kRoadY, 0};
+        const Vector3 c = CircuitSurfacePoint(path, k, side * off) - Vector3{0, kRoadY, 0};
         // Beam section: 0.1 m thick, 0.5 to 0.85 m up, from this section to the next.
         const Vector3 lo{0, 0.5f, 0}, hi{0, 0.85f, 0};
         const Vector3 ai = a - ri * 0.05f, ao = a + ri * 0.05f, ci = c - rk * 0.05f, co = c + rk * 0.05f;
@@ -214,7 +312,7 @@ void BuildCircuit(GameObject& root, const CircuitLayout& layout) {
         b.QuadFacing(ai + hi, ao + hi, co + hi, ci + hi, Vector3::up());
         b.QuadFacing(ai + lo, ci + lo, co + lo, ao + lo, Vector3::down());
         if (static_cast<int>(path.distance[i] / 4.0f) != static_cast<int>(path.distance[k] / 4.0f) || k == 0)
-          b.Box(path.points[i] + ri * (off + 0.1f) + Vector3{0, 0.4f, 0}, {0.12f, 0.8f, 0.12f});
+          b.Box(CircuitSurfacePoint(path, i, side * (off + 0.1f)) + Vector3{0, 0.4f - kRoadY, 0}, {0.12f, 0.8f, 0.12f});
       }
     }
   });
@@ -233,6 +331,9 @@ void BuildCircuit(GameObject& root, const CircuitLayout& layout) {
                  {lo.x - m, kGroundY, hi.z + m}, Vector3::up());
   });
   AddPart(root, "Ground", ground, {GetMaterial("Ground/Grass")});
+
+  for (const CircuitVerge& v : layout.verges) AddPart(root, "Verge_" + v.name, CircuitVergeMesh(layout, v), {GetMaterial(v.material)});
+  if (auto embankment = CircuitEmbankmentMesh(layout)) AddPart(root, "Embankment", embankment, {GetMaterial("Ground/Grass")});
 }
 
 engine::Template CircuitModel(const CircuitLayout& layout) {

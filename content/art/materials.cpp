@@ -99,6 +99,7 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     m["Road/StartLine"] = Textured(Color::white(), &CheckerTexture, 0.2f);
     m["Ground/Grass"] = Textured(pal::kGrass, &GrassTexture, 0.05f);
     m["Ground/Gravel"] = Textured(pal::kGravel * 1.2f, &AsphaltTexture, 0.05f);
+    m["Ground/Sand"] = Textured(pal::kSand, &AsphaltTexture, 0.05f);
 
     for (int i = 0; i < 3; ++i) m["Tree/Foliage" + std::to_string(i)] = Matte(pal::kFoliage[i]);
     m["Tree/Bark"] = Matte(pal::kBark);

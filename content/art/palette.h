@@ -83,6 +83,7 @@ inline constexpr Color kKerbWhite = Color::FromBytes(240, 240, 240);
 inline constexpr Color kGrass = Color::FromBytes(84, 128, 62);
 inline constexpr Color kGrassDry = Color::FromBytes(150, 160, 82);
 inline constexpr Color kGravel = Color::FromBytes(150, 140, 120);
+inline constexpr Color kSand = Color::FromBytes(214, 186, 130);
 inline constexpr Color kHillLow = Color::FromBytes(78, 122, 58);
 inline constexpr Color kHillHigh = Color::FromBytes(124, 136, 80);
 inline constexpr Color kRock = Color::FromBytes(130, 124, 116);

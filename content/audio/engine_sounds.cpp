@@ -192,6 +192,25 @@ Buffer TrafficEngine(uint64_t seed) {
   return b;
 }
 
+Buffer MotorbikeEngine(uint64_t seed) {
+  // A sport bike's parallel twin at 3000 rpm: two firings a cycle, a short bright exhaust, much
+  // intake roar and hardly any knock. It is pitched up to twice that as the bike pulls through a
+  // gear.
+  EngineModel m;
+  m.cylinders = 2;
+  m.thumpTau = 0.0005;
+  m.resonances = {{{170, 0.014, 0.55}, {430, 0.008, 0.38}, {980, 0.005, 0.24}, {2100, 0.003, 0.1}}};
+  m.clatter = 0.04;
+  m.roar = 0.14;
+  m.whine = 0.008;
+  m.cylinderGain = {{1.0, 0.93, 1.0, 1.0, 1.0, 1.0}};
+  m.cylinderTiming = {{0.0, 0.012, 0.0, 0.0, 0.0, 0.0}};
+  Buffer b = EngineLoop(m, 3000, 0.9, 2.0, seed);
+  synth::Filter(b, engine::Biquad::LowPass(6000, 0.707, kRate));
+  synth::NormaliseRms(b, 0.17f, 0.9f);
+  return b;
+}
+
 namespace {
 // 0 - 0.85 s: starter cranking at ~190 rpm; then the engine catches, flares to ~850 rpm and
 // settles at its 600 rpm idle.

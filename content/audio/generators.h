@@ -15,6 +15,8 @@ synth::Buffer DieselLoop(double rpm, double load, double seconds, uint64_t seed)
 synth::Buffer EngineStart(uint64_t seed);
 // A petrol car's four-cylinder hum for traffic.
 synth::Buffer TrafficEngine(uint64_t seed);
+// The racing motorbike's twin, a seamless loop at 3000 rpm.
+synth::Buffer MotorbikeEngine(uint64_t seed);
 // An unburnt-fuel pop in the exhaust.
 synth::Buffer Backfire(int variant, uint64_t seed);
 

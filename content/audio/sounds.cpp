@@ -31,6 +31,7 @@ const Recipe kRecipes[] = {
     {"EngineHighOff", true, [] { return gen::DieselLoop(1600, 0.18, 2.0, 18); }},
     {"EngineStart", false, [] { return gen::EngineStart(19); }},
     {"TrafficEngine", true, [] { return gen::TrafficEngine(20); }},
+    {"MotorbikeEngine", true, [] { return gen::MotorbikeEngine(56); }},
     {"Backfire1", false, [] { return gen::Backfire(0, 21); }},
     {"Backfire2", false, [] { return gen::Backfire(1, 22); }},
     {"ReversingBeeper", true, [] { return gen::ReversingBeeper(); }},

@@ -8,7 +8,8 @@
 //   EngineIdle / EngineIdleOff        600 rpm     EngineLow / EngineLowOff        850 rpm
 //   EngineMedium / EngineMediumOff   1200 rpm     EngineHigh / EngineHighOff     1600 rpm
 // ("Off": throttle closed, the engine coasting) and EngineStart, a one-shot that ends at idle.
-// Loops (seamless; play with loop on): the engine layers, TrafficEngine, ReversingBeeper, Wind,
+// MotorbikeEngine is the racing motorbike's twin at 3000 rpm.
+// Loops (seamless; play with loop on): the engine layers, TrafficEngine, MotorbikeEngine, ReversingBeeper, Wind,
 // BrakeSqueal, SkidAsphalt, SkidGrass, SkidSand, Horn, Siren, NitrousHiss, TurboWhistle,
 // CountingPoints, HighwayAmbience, GameplayMusic1-3, MenuMusic1-2.
 // One-shots: EngineStart, Backfire1-2, BlowOff1-2, GearShift1-2, Crash1-4, IndicatorTick (tick
