@@ -25,6 +25,7 @@ RaceVehicle* LapDriver::Driven() const {
 }
 
 void LapDriver::OnEnable() {
+  if (!racer) racer = GetComponent<RaceVehicle>();
   if (RaceVehicle* r = Driven()) r->seat.Take(*this);
 }
 
@@ -33,6 +34,7 @@ void LapDriver::OnDisable() {
 }
 
 void LapDriver::Start() {
+  lapTimes.reserve(64);
   Plan();
   lapStart_ = static_cast<float>(Time::time());
 }

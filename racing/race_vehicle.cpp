@@ -185,7 +185,8 @@ void RaceVehicle::Boost() {
 
 void RaceVehicle::Slipstream() {
   RigidBody* body = rigid.get();
-  if (!enableSlipstream || !body) return;
+  // The ray is cast only when a pull could follow: above the minimum speed, on the throttle.
+  if (!enableSlipstream || !body || currentSpeed <= slipstreamMinimumSpeed || motorInput <= 0) return;
   const Transform* t = transform();
   const Vector3 origin = t->position() + t->up() * slipstreamRayHeight;
   RaycastHit hit;
@@ -195,8 +196,7 @@ void RaceVehicle::Slipstream() {
     return;
   const Collider* other = hit.collider.get();
   if (!other || other->gameObject()->layer() == kIgnoreCollisionLayer || !RacerOf(*other->gameObject())) return;
-  if (currentSpeed > slipstreamMinimumSpeed && motorInput > 0)
-    body->AddForce(t->forward() * slipstreamStrength, ForceMode::Acceleration);
+  body->AddForce(t->forward() * slipstreamStrength, ForceMode::Acceleration);
 }
 
 void RaceVehicle::Nitro() {

@@ -63,6 +63,7 @@ void TROVA_Wheels::Start() {
   };
   for (const auto& s : surfaceManager->terrainSurfaceTypes) addParticle(s.skidParticle);
   for (const auto& s : surfaceManager->physicMaterialSurface) addParticle(s.skidParticle);
+  materialMatches_.reserve(surfaceManager->physicMaterialSurface.size());
   for (const auto& s : surfaceManager->terrainSurfaceTypes) terrainParticles_.emplace_back(ParticleChild(*transform(), s.skidParticle));
   for (const auto& s : surfaceManager->physicMaterialSurface)
     materialParticles_.emplace_back(ParticleChild(*transform(), s.skidParticle));
@@ -108,10 +109,16 @@ void TROVA_Wheels::DetectMaterial() {
   if (!touched) return;
   currentPhysicMaterial = touched->sharedMaterial;
   if (!currentPhysicMaterial) return;
-  const std::string_view name = BaseName(currentPhysicMaterial->name);
   const auto& table = surfaceManager->physicMaterialSurface;
-  for (size_t i = 0; i < table.size(); ++i)
-    if (table[i].physicMaterial && table[i].physicMaterial->name == name) Apply(table[i], materialParticles_, i);
+  if (currentPhysicMaterial.get() != matchedMaterial_) {
+    matchedMaterial_ = currentPhysicMaterial.get();
+    materialMatches_.clear();
+    const std::string_view name = BaseName(currentPhysicMaterial->name);
+    for (size_t i = 0; i < table.size(); ++i)
+      if (table[i].physicMaterial && table[i].physicMaterial->name == name) materialMatches_.push_back(i);
+  }
+  for (size_t i : materialMatches_)
+    if (i < table.size()) Apply(table[i], materialParticles_, i);
 }
 
 void TROVA_Wheels::DetectTerrain() {

@@ -55,6 +55,9 @@ class TROVA_Wheels : public engine::Component {
   void Emit();
 
   bool inert_ = true;
+  // The table entries matching the last touched material, found again only when it changes.
+  const engine::PhysicMaterial* matchedMaterial_ = nullptr;
+  std::vector<size_t> materialMatches_;
   // The particle copy of each table entry, found once by name (entries without a particle: none).
   std::vector<engine::Handle<engine::ParticleSystem>> terrainParticles_, materialParticles_;
 };

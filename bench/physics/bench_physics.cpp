@@ -25,6 +25,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
+#include "bench/physics/bare_vehicles.h"
 
 namespace {
 
@@ -51,11 +52,9 @@ using namespace engine;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kVehicles = 50;
-constexpr float kDt = 0.02f;
-constexpr float kMass = 1500;
-constexpr float kRadius = 0.4f, kTravel = 0.3f, kSpring = 35000, kDamper = 4500, kTarget = 0.5f;
-constexpr float kDrive = 150;   // N·m on each rear wheel
-constexpr float kSteer = 10;    // degrees on the front wheels: the cars drive in circles
+// The same vehicles as the bare loop's: bare::kMass, its wheels, springs, drive and steer.
+using bare::kDt, bare::kMass, bare::kRadius, bare::kTravel, bare::kSpring, bare::kDamper, bare::kTarget, bare::kDrive,
+    bare::kSteer;
 const Vector3 kWheels[4] = {{-0.9f, -0.3f, 1.3f}, {0.9f, -0.3f, 1.3f}, {-0.9f, -0.3f, -1.3f}, {0.9f, -0.3f, -1.3f}};
 
 Vector3 Spot(int i) { return {static_cast<float>(i % 10) * 40.0f - 180.0f, 0.9f, static_cast<float>(i / 10) * 40.0f - 80.0f}; }
@@ -99,88 +98,23 @@ void BuildScene(Scene&) {
   }
 }
 
-// ---- bare Bullet, by hand ----
+// ---- bare Bullet, by hand: bare_vehicles.h ----
 
-struct Bare {
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  btBoxShape groundBox{btVector3(1000, 0.5f, 1000)};
-  float planeVertices[12] = {-1000, 0, -1000, 1000, 0, -1000, 1000, 0, 1000, -1000, 0, 1000};
-  int planeTriangles[6] = {0, 2, 1, 0, 3, 2};
-  btTriangleIndexVertexArray planeArray{2, planeTriangles, 3 * sizeof(int), 4, planeVertices, 3 * sizeof(float)};
-  btBvhTriangleMeshShape groundMesh{&planeArray, true};
-  btBoxShape carShape{btVector3(1, 0.5f, 2)};
-  btCollisionObject ground;
-  std::vector<std::unique_ptr<btRigidBody>> cars;
-  std::vector<float> compression;  // per wheel, m
-
-  Bare() {
-    world.setGravity(btVector3(0, -9.81f, 0));
-    if (g_meshGround) {
-      ground.setCollisionShape(&groundMesh);
-    } else {
-      ground.setCollisionShape(&groundBox);
-      ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    }
-    world.addCollisionObject(&ground);
-    btVector3 inertia;
-    carShape.calculateLocalInertia(kMass, inertia);
-    for (int v = 0; v < kVehicles; ++v) {
-      btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &carShape, inertia);
-      auto body = std::make_unique<btRigidBody>(info);
-      const Vector3 p = Spot(v);
-      body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-      body->setActivationState(DISABLE_DEACTIVATION);
-      body->setDamping(0.1f, 0.05f);
-      world.addRigidBody(body.get());
-      cars.push_back(std::move(body));
-    }
-    compression.assign(cars.size() * 4, 0.0f);
-  }
-
-  void Step() {
-    const float share = kMass / 4 * 9.81f;
-    for (size_t v = 0; v < cars.size(); ++v) {
-      btRigidBody& b = *cars[v];
-      const btTransform& t = b.getWorldTransform();
-      const btVector3 up = t.getBasis().getColumn(1);
-      for (int w = 0; w < 4; ++w) {
-        const btVector3 top = t * btVector3(kWheels[w].x, kWheels[w].y, kWheels[w].z);
-        const btVector3 end = top - up * (kTravel + kRadius);
-        btCollisionWorld::ClosestRayResultCallback ray(top, end);
-        world.rayTest(top, end, ray);
-        float& last = compression[v * 4 + static_cast<size_t>(w)];
-        if (!ray.hasHit()) {
-          last = 0;
-          continue;
-        }
-        const float x = kTravel - std::min(std::max(ray.m_closestHitFraction * (kTravel + kRadius) - kRadius, 0.0f), kTravel);
-        const float load = std::max(0.0f, share + kSpring * (x - kTarget * kTravel) + kDamper * (x - last) / kDt);
-        last = x;
-        const btVector3 rel = ray.m_hitPointWorld - b.getCenterOfMassPosition();
-        const float steer = w < 2 ? kSteer * SIMD_PI / 180 : 0;
-        const btVector3 fwd = t.getBasis() * btVector3(std::sin(steer), 0, std::cos(steer));
-        const btVector3 side = ray.m_hitNormalWorld.cross(fwd).normalized();
-        const btVector3 vp = b.getVelocityInLocalPoint(rel);
-        // A plain linear tyre: drive on the rear, sideways grip capped by the load.
-        const float drive = w >= 2 ? kDrive / kRadius : 0;
-        const float grip = std::max(-load, std::min(load, -vp.dot(side) * 4000.0f));
-        b.applyForce(ray.m_hitNormalWorld * load + fwd * drive + side * grip, rel);
-      }
-    }
-    world.stepSimulation(kDt, 0, kDt);
-  }
-};
+std::unique_ptr<bare::Vehicles> Bare() {
+  std::vector<btVector3> spots;
+  for (int v = 0; v < kVehicles; ++v) spots.emplace_back(Spot(v).x, Spot(v).y, Spot(v).z);
+  std::vector<bare::Mesh> meshes;
+  if (g_meshGround) meshes.push_back({{-1000, 0, -1000, 1000, 0, -1000, 1000, 0, 1000, -1000, 0, 1000}, {0, 2, 1, 0, 3, 2}});
+  return std::make_unique<bare::Vehicles>(spots, std::move(meshes), !g_meshGround);
+}
 
 void BM_FiftyVehicles(benchmark::State& state) {
   g_meshGround = state.range(0) == 1;
   Engine engine(Engine::Options{kDt, 1});
   SceneManager::Register(0, "Bench", BuildScene);
   engine.LoadNow(*SceneManager::Find(0));
-  Bare bare;
+  auto bareLoop = Bare();
+  bare::Vehicles& bare = *bareLoop;
   for (int i = 0; i < 150; ++i) {  // settle and get going
     engine.Frame();
     bare.Step();

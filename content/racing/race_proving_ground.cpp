@@ -1,6 +1,7 @@
 #include "content/racing/race_proving_ground.h"
 
 #include <cmath>
+#include <map>
 
 #include "content/art/art.h"
 #include "content/art/materials.h"
@@ -36,21 +37,39 @@ float DistanceAt(const art::CircuitPath& path, Vector3 p) {
   return path.distance[best];
 }
 
-std::shared_ptr<CollisionMesh> CollisionOf(const Mesh& mesh) {
-  auto c = std::make_shared<CollisionMesh>();
-  c->vertices = mesh.vertices;
-  c->triangles = mesh.allTriangles();
-  return c;
-}
+// Static colliders of the given surface from the mesh a circuit part shows, cut into squares of
+// kCell metres: a wheel's ray or a body's box then meets only the pieces near it, not the whole
+// circuit's triangles.
+constexpr float kCell = 40;
 
-// A static collider of the given surface from the mesh a circuit part shows.
 void Solid(Transform* part, const char* surface) {
   if (!part) return;
   const auto* filter = part->gameObject()->GetComponent<MeshFilter>();
   if (!filter || !filter->sharedMesh) return;
-  auto* c = part->gameObject()->AddComponent<MeshCollider>();
-  c->sharedMesh = CollisionOf(*filter->sharedMesh);
-  c->sharedMaterial = Surface(surface);
+  const Mesh& mesh = *filter->sharedMesh;
+  std::map<std::pair<int, int>, CollisionMesh> cells;
+  std::map<std::pair<int, int>, std::map<int, int>> remap;  // mesh vertex -> cell vertex
+  const std::vector<int> triangles = mesh.allTriangles();
+  for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+    const Vector3 c = (mesh.vertices[static_cast<size_t>(triangles[t])] + mesh.vertices[static_cast<size_t>(triangles[t + 1])] +
+                       mesh.vertices[static_cast<size_t>(triangles[t + 2])]) / 3.0f;
+    const std::pair<int, int> key{static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.z / kCell))};
+    CollisionMesh& cell = cells[key];
+    auto& index = remap[key];
+    for (size_t k = 0; k < 3; ++k) {
+      const int v = triangles[t + k];
+      auto [it, fresh] = index.emplace(v, static_cast<int>(cell.vertices.size()));
+      if (fresh) cell.vertices.push_back(mesh.vertices[static_cast<size_t>(v)]);
+      cell.triangles.push_back(it->second);
+    }
+  }
+  int n = 0;
+  for (auto& [key, cell] : cells) {
+    GameObject* piece = GameObject::Create(part->gameObject()->name + " Collider " + std::to_string(n++), part);
+    auto* c = piece->AddComponent<MeshCollider>();
+    c->sharedMesh = std::make_shared<CollisionMesh>(std::move(cell));
+    c->sharedMaterial = Surface(surface);
+  }
 }
 
 // Trees in clumps outside the rails where nothing of the circuit is near, and hills far off.
@@ -144,7 +163,7 @@ std::string ProvingGroundRacer(int index) {
   return kRaceVehicleFolder + all[static_cast<size_t>(index)].name;
 }
 
-void BuildRaceProvingGround(Scene& scene) {
+void BuildProvingCircuit(Scene& scene) {
   auto& sky = scene.System<RenderSettings>();
   sky.fog = true;
   sky.fogMode = FogMode::ExponentialSquared;
@@ -162,7 +181,6 @@ void BuildRaceProvingGround(Scene& scene) {
 
   // The circuit and what it is made of: each surface a collider of its own material.
   const art::CircuitLayout& layout = ProvingCircuit();
-  const art::CircuitPath path = art::SampleCircuit(layout);
   GameObject* circuit = GameObject::Create("Circuit");
   art::BuildCircuit(*circuit, layout);
   Transform* c = circuit->transform();
@@ -177,25 +195,24 @@ void BuildRaceProvingGround(Scene& scene) {
   auto* ground = field->AddComponent<BoxCollider>();
   ground->size = {900, 1, 800};
   ground->sharedMaterial = Surface("Grass");
-  Scenery(layout, path);
+  Scenery(layout, art::SampleCircuit(layout));
   AddRaceSurfaces(scene);
+}
 
-  // The racer, just past the start line.
-  const int chosen = Engine::Get().launch.bus >= 0 ? Engine::Get().launch.bus : PlayerPrefs::GetInt("SelectedPlayerCarIndex");
-  const std::string name = ProvingGroundRacer(chosen);
+CVLN::RaceVehicle* SpawnProvingGroundRacer(const std::string& name, float along, bool lapDriver) {
   const auto tpl = Resources::FindTemplate(name);
   if (!tpl) {
     Debug::LogError("race-proving-ground: no race vehicle '" + name + "'");
-    return;
+    return nullptr;
   }
-  const size_t start = static_cast<size_t>(std::lround(10.0f / layout.spacing));
-  const Vector3 at = art::CircuitSurfacePoint(path, start, 0) + Vector3{0, 0.05f, 0};
-  GameObject* racer = Instantiate(*tpl, at, Quaternion::LookRotation(path.tangents[start]));
-  racer->tag = "Player";
+  const art::CircuitLayout& layout = ProvingCircuit();
+  const art::CircuitPath path = art::SampleCircuit(layout);
+  const size_t at = static_cast<size_t>(std::lround(Mathf::Repeat(along, path.length) / path.length *
+                                                     static_cast<float>(path.points.size()))) % path.points.size();
+  const Vector3 p = art::CircuitSurfacePoint(path, at, 0) + Vector3{0, 0.05f, 0};
+  GameObject* racer = Instantiate(*tpl, p, Quaternion::LookRotation(path.tangents[at]));
   auto* vehicle = racer->GetComponent<CVLN::RaceVehicle>();
-  vehicle->PublishTelemetry();
-
-  if (Engine::Get().launch.autopilot) {
+  if (lapDriver) {
     auto* driver = racer->AddComponent<CVLN::LapDriver>();
     driver->centreLine = path.points;
     driver->roadHalfWidth = layout.roadWidth * 0.5f;
@@ -203,6 +220,21 @@ void BuildRaceProvingGround(Scene& scene) {
       driver->lateralAcceleration = t->lapCornering;
       driver->braking = t->lapBraking;
     }
+  }
+  return vehicle;
+}
+
+void BuildRaceProvingGround(Scene& scene) {
+  BuildProvingCircuit(scene);
+  // The racer, just past the start line.
+  const int chosen = Engine::Get().launch.bus >= 0 ? Engine::Get().launch.bus : PlayerPrefs::GetInt("SelectedPlayerCarIndex");
+  const bool autopilot = Engine::Get().launch.autopilot;
+  CVLN::RaceVehicle* vehicle = SpawnProvingGroundRacer(ProvingGroundRacer(chosen), 10, autopilot);
+  if (!vehicle) return;
+  GameObject* racer = vehicle->gameObject();
+  racer->tag = "Player";
+  vehicle->PublishTelemetry();
+  if (auto* driver = racer->GetComponent<CVLN::LapDriver>()) {
     ReportLaps(*driver);
   } else {
     racer->AddComponent<DeviceDriver>()->racer = vehicle;

@@ -10,6 +10,7 @@
 
 #include "content/art/circuit.h"
 #include "engine/core/scene.h"
+#include "racing/race_vehicle.h"
 
 namespace content {
 
@@ -17,6 +18,11 @@ const art::CircuitLayout& ProvingCircuit();
 // The race template for `index` (out-of-range indices fall back to the first bus).
 std::string ProvingGroundRacer(int index);
 void BuildRaceProvingGround(engine::Scene& scene);
+// Its parts, for scenes of more racers (benchmarks): the circuit with its surfaces and scenery,
+// and a racer from a race template `along` metres round the loop from the start line, facing
+// the way it runs, with a lap driver if asked.
+void BuildProvingCircuit(engine::Scene& scene);
+CVLN::RaceVehicle* SpawnProvingGroundRacer(const std::string& templatePath, float along, bool lapDriver);
 void RegisterRaceScenes();
 
 }  // namespace content

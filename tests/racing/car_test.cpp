@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -286,6 +288,89 @@ TEST_F(RaceCar, CoastingSlowsARollingCarWithBothPedalsUp) {
   const float after = Speed();
   EXPECT_LT(after, 50 - 2.0f);
   EXPECT_GT(after, 30);
+}
+
+}  // namespace
+
+namespace {
+
+ClipRef Tone(const char* name) { return AudioClip::Create(name, 1, 8000, std::vector<float>(16000, 0.2f)); }
+
+AudioSource* Source(GameObject& on, const char* name) {
+  GameObject* g = GameObject::Create(name, on.transform());
+  auto* s = g->AddComponent<AudioSource>();
+  s->playOnAwake = false;
+  return s;
+}
+
+TEST_F(RaceCar, TheEngineNoteFollowsTheGearBandAndNitroHisses) {
+  Build([&] {
+    car->engineSound = Tone("Engine");
+    car->nitroSound = Tone("Nitro");
+    car->engineAudioSource = Source(*car->gameObject(), "Engine Sound");
+    car->nitroAudioSource = Source(*car->gameObject(), "Nitro Sound");
+    car->enableNitro = true;
+    car->topSpeed = 120;  // bands 0 20 40 60 80 180
+  });
+  h.Frame();
+  AudioSource& engine = *car->engineAudioSource;
+  AudioSource& nitro = *car->nitroAudioSource;
+  EXPECT_TRUE(engine.isPlaying());
+  EXPECT_TRUE(engine.loop);
+  EXPECT_EQ(engine.spatialBlend, 1);
+  EXPECT_EQ(engine.minDistance, 3);
+  EXPECT_FALSE(nitro.isPlaying());
+  EXPECT_TRUE(nitro.loop);
+  in().inputs.motor = 1;
+  float last = engine.pitch;
+  for (int step = 0; step < 50 * 6; ++step) {
+    h.Frame();
+    ASSERT_LE(std::fabs(engine.pitch - last), 0.05f + 1e-5f);  // eased, a twentieth a frame at most
+    last = engine.pitch;
+    ASSERT_GE(engine.pitch, 1 - 1e-5f);
+    ASSERT_LE(engine.pitch, 2.05f);
+  }
+  // Well into a band the note sits at 1 + speed / the band's top.
+  EXPECT_NEAR(engine.pitch, 1 + car->currentSpeed / car->gearSpeeds[static_cast<size_t>(car->currentGear)], 0.1f);
+  EXPECT_NEAR(engine.volume, 1.75f, 1e-4f);  // full throttle; the mixer hears at most 1
+  in().inputs.nitro = true;
+  h.Seconds(1.5);
+  EXPECT_TRUE(nitro.isPlaying());
+  EXPECT_GT(nitro.volume, 0.9f);
+  EXPECT_NEAR(nitro.pitch, 1.5f, 0.05f);
+  in().inputs.nitro = false;
+  h.Seconds(2);
+  EXPECT_LT(nitro.volume, 0.05f);
+}
+
+TEST_F(RaceCar, AHardHitPlaysACrashAndATouchPlaysNone) {
+  Build([&] {
+    car->crashSounds = {Tone("Crash")};
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({0, 1, 30});
+    wall->AddComponent<BoxCollider>()->size = {10, 2, 1};
+  });
+  h.Frames(10);
+  // Into the wall from a metre off its face, at 3 m/s and at 15 m/s.
+  for (const float speed : {3.0f, 15.0f}) {
+    SCOPED_TRACE(speed);
+    car->rigid->SetPosition({0, 0.05f, 30 - 0.5f - 2.1f - 1.0f});
+    car->rigid->SetVelocity({});
+    h.Frames(3);
+    racetest::Launch(*car, speed * 3.6f);
+    int most = 0;
+    for (int step = 0; step < 50; ++step) {
+      h.Frame();
+      most = std::max(most, AudioMixer::Get().activeOneShots());
+    }
+    EXPECT_LT(car->rigid->velocity().z, 1.5f);  // it met the wall
+    if (speed < 5) {
+      EXPECT_EQ(most, 0);
+    } else {
+      EXPECT_GE(most, 1);
+    }
+    h.Seconds(3);  // let the crash fade
+  }
 }
 
 }  // namespace
