@@ -9,6 +9,7 @@
 #include "content/racing/race_surfaces.h"
 #include "content/racing/race_vehicles.h"
 #include "content/surfaces.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -246,6 +247,7 @@ void BuildRaceProvingGround(Scene& scene) {
   camera->fieldOfView = 60;
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 1200;
+  cam->AddComponent<AudioListener>();  // the racer is heard from behind it, as it is seen
   auto* chase = cam->AddComponent<RacerCamera>();
   chase->racer = vehicle;
   if (vehicle->GetComponent<CVLN::TROVA_Motorbike_Controller>()) {
