@@ -12,8 +12,10 @@ const char* Usage() {
 
 Starts Lane Runner in a window at the start-up scene. Options:
   --headless            no window and no sound card; fixed frames as fast as the CPU allows
-  --scene N|NAME        start at build index N or a named scene (proving-ground, showroom)
-  --bus N               the bus for scenes that take one (index in the bus catalogue)
+  --scene N|NAME        start at build index N or a named scene (proving-ground,
+                        race-proving-ground, showroom)
+  --bus N               the bus for scenes that take one (index in the bus catalogue;
+                        on race-proving-ground 7 is the motorbike)
   --prefs PATH          the preference store file (default: the user's data folder)
   --pref KEY=VALUE      set and save a preference before the first scene (repeatable);
                         the value's form picks int, float or string, or say KEY:int=..,

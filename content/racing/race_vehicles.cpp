@@ -247,7 +247,7 @@ const std::vector<RaceTuning>& RaceTunings() {
       {"PlayerCar5", false, K::DoubleDecker, 12500, 140, 4200, 8100, 25000, 13000, 28, 1.15f, 90000, 100, 2.6f, 2.3f},
       {"PlayerCar6", false, K::Truck, 9500, 165, 4450, 6200, 19000, 10000, 28, 1.0f, 57000, 100, 3.0f, 2.5f},
       {"PlayerCar7", false, K::Coach, 13500, 200, 7700, 9000, 30000, 15000, 26, 0.9f, 81000, 100, 3.2f, 2.8f},
-      {"Motorbike", true, K::City, 250, 180, 300, 400, 1200, 0, 30, 0.55f, 0, 300, 4.5f, 3.5f},
+      {"Motorbike", true, K::City, 250, 180, 450, 400, 1200, 0, 30, 0.55f, 0, 300, 4.5f, 3.5f},
   };
   return tunings;
 }
