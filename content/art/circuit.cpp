@@ -103,7 +103,7 @@ Vector3 CircuitSurfacePoint(const CircuitPath& path, size_t i, float offset) {
   const float b = path.bank[i] * 3.14159265f / 180.0f;
   const Vector3 r = RightOf(path.tangents[i]);
   Vector3 p = path.points[i] + r * (offset * std::cos(b)) + Vector3{0, kRoadY - offset * std::sin(b), 0};
-  p.y = std::max(p.y, kGroundY + 0.01f);
+  p.y = std::max(p.y, kGroundY + 0.03f);  // parts laid 2 cm under the surface stay on the ground
   return p;
 }
 

@@ -8,7 +8,6 @@
 #include "content/racing/race_drivers.h"
 #include "content/racing/race_surfaces.h"
 #include "content/racing/race_vehicles.h"
-#include "content/surfaces.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -69,7 +68,7 @@ void Solid(Transform* part, const char* surface) {
     GameObject* piece = GameObject::Create(part->gameObject()->name + " Collider " + std::to_string(n++), part);
     auto* c = piece->AddComponent<MeshCollider>();
     c->sharedMesh = std::make_shared<CollisionMesh>(std::move(cell));
-    c->sharedMaterial = Surface(surface);
+    c->sharedMaterial = RaceGround(surface);
   }
 }
 
@@ -195,7 +194,7 @@ void BuildProvingCircuit(Scene& scene) {
   field->transform()->SetPosition({130, art::kCircuitGroundY - 0.5f, -75});
   auto* ground = field->AddComponent<BoxCollider>();
   ground->size = {900, 1, 800};
-  ground->sharedMaterial = Surface("Grass");
+  ground->sharedMaterial = RaceGround("Grass");
   Scenery(layout, art::SampleCircuit(layout));
   AddRaceSurfaces(scene);
 }

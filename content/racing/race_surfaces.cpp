@@ -1,6 +1,5 @@
 #include "content/racing/race_surfaces.h"
 
-#include "content/surfaces.h"
 #include "engine/core/engine.h"
 #include "engine/render/particles.h"
 #include "racing/skidmark.h"
@@ -55,6 +54,8 @@ std::shared_ptr<const Template> SprayNamed(const char* name) { return Resources:
 ClipRef Clip(const char* name) { return Resources::Find<AudioClip>(name); }
 }  // namespace
 
+std::shared_ptr<PhysicMaterial> RaceGround(std::string_view name) { return Resources::Find<PhysicMaterial>(name); }
+
 void RegisterRaceSurfaceEffects() {
   for (const Spray& d : kSprays) Resources::RegisterTemplate(SprayTemplate(d));
 }
@@ -78,7 +79,7 @@ void AddRaceSurfaces(Scene&) {
       {"Gravel", Type::OffRoad, "Race/GravelDust", "SkidSand", false, true},
   };
   for (const Row& r : rows) {
-    table->physicMaterialSurface.push_back({r.name, r.type, Surface(r.name), SprayNamed(r.spray), Clip(r.sound), r.marks, r.penalty});
+    table->physicMaterialSurface.push_back({r.name, r.type, RaceGround(r.name), SprayNamed(r.spray), Clip(r.sound), r.marks, r.penalty});
     table->terrainSurfaceTypes.push_back({r.name, r.type, r.name, SprayNamed(r.spray), Clip(r.sound), r.marks, r.penalty});
   }
   auto* marks = GameObject::Create("Skidmarks")->AddComponent<CVLN::TROVA_Skidmark>();

@@ -1,10 +1,10 @@
 #include "content/racing/race_vehicles.h"
+#include "content/racing/race_surfaces.h"
 
 #include "content/art/library.h"
 #include "content/art/materials.h"
 #include "content/art/motorbike.h"
 #include "content/art/vehicle_kit.h"
-#include "content/surfaces.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -144,7 +144,7 @@ void BuildRaceBus(GameObject& root, const RaceTuning& t) {
   hull->transform()->SetLocalPosition({0, kGroundClearance + h * 0.5f, 0});
   auto* box = hull->AddComponent<BoxCollider>();
   box->size = {s.width, h, s.length};
-  box->sharedMaterial = Surface("Barrier");
+  box->sharedMaterial = RaceGround("Barrier");
 
   GameObject* holder = GameObject::Create("Wheel Colliders", root.transform());
   Transform* models = Part(root, art::parts::kWheels);
@@ -197,7 +197,7 @@ void BuildRaceMotorbike(GameObject& root, const RaceTuning& t) {
   hull->transform()->SetLocalPosition({0, 0.85f, 0});
   auto* box = hull->AddComponent<BoxCollider>();
   box->size = {0.55f, 0.9f, 1.7f};
-  box->sharedMaterial = Surface("Barrier");
+  box->sharedMaterial = RaceGround("Barrier");
 
   GameObject* holder = GameObject::Create("Wheel Colliders", root.transform());
   bike->frontWheelCollider =

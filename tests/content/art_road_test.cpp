@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "content/racing/race_proving_ground.h"
 #include "tests/content/art_checks.h"
 
 using namespace arttest;
@@ -196,5 +197,63 @@ TEST_F(ArtRoad, CircuitSplinePassesThroughItsPointsAndClosesWithoutASeam) {
     const Mesh* start = MeshOf(circuit->transform()->Find("StartLine"));
     EXPECT_LT(Vector3::Distance(start->bounds.center, cp[0] + Vector3{0, start->bounds.center.y, 0}), 0.05f);
     EXPECT_NEAR(std::max(start->bounds.size().x, start->bounds.size().z), layout->roadWidth, 0.5f);
+  }
+}
+
+// The race proving ground's layout: a banked bend and verges on the art library's circuit.
+TEST_F(ArtRoad, ABankedCircuitTiltsItsRoadAndCarriesKerbsVergesAndRailsOnTheSurface) {
+  const content::art::CircuitLayout& layout = content::ProvingCircuit();
+  const auto path = content::art::SampleCircuit(layout);
+  ASSERT_EQ(path.bank.size(), path.points.size());
+  const float half = layout.roadWidth * 0.5f, edge = half + layout.kerbWidth;
+  // The steepest section leans 10 degrees down to its right, the inner kerb still on the ground.
+  size_t steep = 0;
+  for (size_t i = 0; i < path.bank.size(); ++i)
+    if (path.bank[i] > path.bank[steep]) steep = i;
+  EXPECT_NEAR(path.bank[steep], 10, 0.1f);
+  const Vector3 right = Vector3::Cross(Vector3::up(), path.tangents[steep]).normalized();
+  EXPECT_NEAR(Vector3::Angle(content::art::CircuitSurfaceNormal(path, steep), Vector3::up()), 10, 0.1f);
+  EXPECT_GT(Vector3::Dot(content::art::CircuitSurfaceNormal(path, steep), right), 0);
+  const float low = content::art::CircuitSurfacePoint(path, steep, edge).y;
+  const float high = content::art::CircuitSurfacePoint(path, steep, -edge).y;
+  EXPECT_GT(low, content::art::kCircuitGroundY);
+  EXPECT_LT(low, content::art::kCircuitGroundY + 0.25f);
+  EXPECT_NEAR(high - low, 2 * edge * std::sin(10 * 3.14159265f / 180), 0.05f);
+
+  // Every part: welded into one surface facing up (the road two open edges, as level ones),
+  // never under the ground.
+  engine::GameObject* circuit = engine::GameObject::Create("Proving");
+  content::art::BuildCircuit(*circuit, layout);
+  const Mesh& road = *content::art::CircuitRoadMesh(layout);
+  for (const Tri& t : Triangles(road)) ASSERT_GT(t.normal().y, 0.98f);
+  std::vector<std::string> parts = {"Road", "Kerbs", "Embankment", "GuardRails"};
+  for (const auto& v : layout.verges) parts.push_back("Verge_" + v.name);
+  for (const std::string& name : parts) {
+    SCOPED_TRACE(name);
+    const Mesh* m = MeshOf(circuit->transform()->Find(name));
+    ASSERT_NE(m, nullptr);
+    ASSERT_GT(m->vertexCount(), 0);
+    for (const Vector3& v : m->vertices) ASSERT_GE(v.y, content::art::kCircuitGroundY - 1e-3f);
+    if (name == "GuardRails") continue;
+    int down = 0;
+    for (const Tri& t : Triangles(*m))
+      if (t.normal().y < 0.2f && t.area() > 1e-4f) ++down;
+    EXPECT_EQ(down, 0);
+  }
+  // A verge lies beside its kerb along its stretch and nowhere else.
+  for (const auto& v : layout.verges) {
+    SCOPED_TRACE(v.name);
+    const Mesh& m = *content::art::CircuitVergeMesh(layout, v);
+    for (const Vector3& p : m.vertices) {
+      size_t near = 0;
+      for (size_t i = 1; i < path.points.size(); ++i)
+        if (Vector3::Distance(path.points[i], p) < Vector3::Distance(path.points[near], p)) near = i;
+      const float d = path.distance[near];
+      const bool inside = v.from <= v.to ? (d >= v.from - 4 && d <= v.to + 4) : (d >= v.from - 4 || d <= v.to + 4);
+      EXPECT_TRUE(inside) << d;
+      const float off = Vector3::Distance({p.x, 0, p.z}, {path.points[near].x, 0, path.points[near].z});
+      EXPECT_GE(off, edge + v.inner - 0.6f);
+      EXPECT_LE(off, edge + v.outer + 0.6f);
+    }
   }
 }
