@@ -92,6 +92,21 @@ TEST_F(RaceMotorbike, DrivesLikeACarWithoutAHandbrake) {
   EXPECT_LE(bike->currentSpeed, 11);
 }
 
+TEST_F(RaceMotorbike, ItsWheelModelsRollAtTheSpeedItGoes) {
+  GameObject* model = GameObject::Create("Rear model", bike->chassis.get());
+  bike->rearWheelTransform = model->transform();
+  in().inputs = {.motor = 0.3f};
+  h.Seconds(3);
+  in().inputs = {};
+  // Coasting: one frame's turn of the model is the wheel's spin over that frame.
+  const Quaternion before = model->transform()->localRotation();
+  const float rpm = bike->rearWheelCollider->rpm();
+  ASSERT_GT(rpm, 100);
+  h.Frame();
+  const float turned = Quaternion::Angle(before, model->transform()->localRotation());
+  EXPECT_NEAR(turned, std::fmod(rpm / 60 * 360 * 0.02f, 360.0f), 1.0f);
+}
+
 TEST_F(RaceMotorbike, PlaybackLeavesTheLeanToTheRecording) {
   racetest::Launch(*bike, 45);
   in().inputs = {.motor = 0.4f, .steer = 0.8f};

@@ -93,6 +93,18 @@ TEST_F(Skidmarks, EachSectionDrawsAQuadFromItsPredecessorFacingUp) {
   EXPECT_GE(m.bounds.size().x, 10000);
 }
 
+TEST_F(Skidmarks, ASectionLaidStraightAboveItsPredecessorHasNoWidthAndNoNaN) {
+  // A wheel bouncing straight up: the travel runs along the normal, so there is no across.
+  const int first = marks->AddSkidMark({0, 0, 0}, kUp, 1, -1);
+  const int second = marks->AddSkidMark({0, 1.5f, 0}, kUp, 1, first);
+  ASSERT_EQ(second, 1);
+  for (const auto& s : {marks->skidmarks[0], marks->skidmarks[1]}) {
+    EXPECT_TRUE(s.Posl.IsFinite());
+    EXPECT_TRUE(s.Posr.IsFinite());
+    EXPECT_EQ(s.Posl, s.Posr);
+  }
+}
+
 TEST_F(Skidmarks, TheRingOverwritesItsOldestSectionsAndClears) {
   int last = -1;
   for (int i = 0; i < TROVA_Skidmark::MAX_MARKS + 6; ++i)
