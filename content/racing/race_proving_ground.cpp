@@ -5,6 +5,7 @@
 
 #include "content/art/art.h"
 #include "content/art/materials.h"
+#include "content/game_options.h"
 #include "content/racing/race_drivers.h"
 #include "content/racing/race_surfaces.h"
 #include "content/racing/race_vehicles.h"
@@ -20,6 +21,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/run_report.h"
 #include "engine/services/telemetry.h"
+#include "player_data/pref_keys.h"
 #include "racing/lap_driver.h"
 #include "racing/motorbike_controller.h"
 
@@ -227,8 +229,9 @@ CVLN::RaceVehicle* SpawnProvingGroundRacer(const std::string& name, float along,
 void BuildRaceProvingGround(Scene& scene) {
   BuildProvingCircuit(scene);
   // The racer, just past the start line.
-  const int chosen = Engine::Get().launch.bus >= 0 ? Engine::Get().launch.bus : PlayerPrefs::GetInt("SelectedPlayerCarIndex");
-  const bool autopilot = Engine::Get().launch.autopilot;
+  const GameOptions& options = GameOptions::Current();
+  const int chosen = options.bus >= 0 ? options.bus : PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex);
+  const bool autopilot = options.autopilot;
   CVLN::RaceVehicle* vehicle = SpawnProvingGroundRacer(ProvingGroundRacer(chosen), 10, autopilot);
   if (!vehicle) return;
   GameObject* racer = vehicle->gameObject();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/game_options.h"
 #include "content/racing/race_proving_ground.h"
 #include "content/racing/race_vehicles.h"
 #include "content/scenes.h"
@@ -25,8 +26,8 @@ class ProvingGround : public ::testing::Test {
   lrtest::Harness h;
   void SetUp() override { content::RegisterScenes(); }
   RaceVehicle* Load(int racer, bool autopilot) {
-    h.engine.launch.bus = racer;
-    h.engine.launch.autopilot = autopilot;
+    content::GameOptions::Current().bus = racer;
+    content::GameOptions::Current().autopilot = autopilot;
     h.engine.LoadNow(*SceneManager::Find("race-proving-ground"));
     GameObject* player = GameObject::FindWithTag("Player");
     return player ? player->GetComponent<RaceVehicle>() : nullptr;
