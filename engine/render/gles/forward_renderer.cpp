@@ -11,6 +11,7 @@
 #include "engine/render/builtin_textures.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
+#include "engine/render/gles/driver_heap.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/quality.h"
 #include "engine/render/registry.h"
@@ -45,6 +46,7 @@ bool ForwardRenderer::CheckContext(std::string& error) {
 }
 
 ForwardRenderer::ForwardRenderer() {
+  KeepDriverHeap();
   std::string log;
   shadowProgram_ = BuildProgram(kShadowVertex, kShadowFragment, log);
   if (!shadowProgram_) error_ = "shadow program: " + log;
@@ -301,6 +303,7 @@ void ForwardRenderer::DrawMesh(GpuMesh& g, int subMesh, int instances) {
   if (s.count <= 0) return;
   glDrawElementsInstanced(GL_TRIANGLES, s.count, g.indexType, reinterpret_cast<const void*>(s.offset), instances);
   ++stats_.drawCalls;
+  stats_.triangles += s.count / 3 * instances;
   if (instances > 1) ++stats_.instancedBatches;
 }
 
@@ -590,6 +593,7 @@ void ForwardRenderer::DrawDynamic(const Material& m, GLuint texture, bool blende
   SetBlend(blended, m.blendMode);
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(dynIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
   ++stats_.drawCalls;
+  stats_.triangles += static_cast<int>(dynIndices_.size() / 3);
   glBindVertexArray(0);
 }
 

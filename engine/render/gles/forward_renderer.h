@@ -34,6 +34,8 @@ namespace engine::gles {
 struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;         // glDraw* calls this frame, every pass included
+  int triangles = 0;         // triangles sent, copies and every pass included
+  int shadowTriangles = 0;   // the part of `triangles` drawn into the sun's shadow map
   int instancedBatches = 0;  // draws that carried more than one copy
   int visibleRenderers = 0;  // summed over cameras
   int culledRenderers = 0;

@@ -117,6 +117,7 @@ void ForwardRenderer::ShadowPass(const RenderRegistry& reg, const QualityLevel& 
   glUseProgram(shadowProgram_);
   glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, lightVP.m.data());
   UploadInstances(queue_.shadowCasters);
+  const int trianglesBefore = stats_.triangles;
   for (const DrawBatch& b : queue_.shadowBatches) {
     const DrawItem& it = queue_.shadowCasters[static_cast<size_t>(b.first)];
     GpuMesh* g = cache_.Get(*it.mesh);
@@ -127,6 +128,7 @@ void ForwardRenderer::ShadowPass(const RenderRegistry& reg, const QualityLevel& 
   }
   glBindVertexArray(0);
   glDisable(GL_POLYGON_OFFSET_FILL);
+  stats_.shadowTriangles = stats_.triangles - trianglesBefore;
 
   Matrix4x4 bias = Matrix4x4::identity();
   bias(0, 0) = bias(1, 1) = bias(2, 2) = 0.5f;
