@@ -4,6 +4,13 @@
 
 namespace engine {
 
+const std::shared_ptr<Mesh>& MeshForScreenHeight(const std::shared_ptr<Mesh>& mesh, float screenHeight) {
+  const std::shared_ptr<Mesh>* chosen = &mesh;
+  for (const MeshLod& lod : mesh->lods)
+    if (lod.mesh && screenHeight < lod.screenHeight) chosen = &lod.mesh;
+  return *chosen;
+}
+
 std::vector<int> Mesh::allTriangles() const {
   std::vector<int> out;
   for (const auto& s : subMeshes) out.insert(out.end(), s.begin(), s.end());

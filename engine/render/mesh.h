@@ -13,6 +13,15 @@
 
 namespace engine {
 
+class Mesh;
+
+// A coarser stand-in for a mesh, drawn while the object covers less than `screenHeight` of the
+// picture's height (see Mesh::lods).
+struct MeshLod {
+  std::shared_ptr<Mesh> mesh;
+  float screenHeight = 0;
+};
+
 class Mesh {
  public:
   std::string name;
@@ -26,6 +35,15 @@ class Mesh {
   Bounds bounds;
   bool dynamic = false;  // rewritten often: kept in a streaming buffer
   uint64_t version = 1;
+  // Levels of detail: coarser stand-ins, finest first, each with the same sub-meshes as this mesh
+  // (one may be empty: that part is left out at that distance). A camera draws the last whose
+  // `screenHeight` is above the share of its picture's height the object covers; none, this mesh.
+  // The object's size is its mesh bounds' diagonal times its largest scale, so a spinning wheel
+  // keeps its level. A copy made for deforming (MeshFilter::mesh()) keeps the undeformed levels.
+  std::vector<MeshLod> lods;
+  // Drawn into shadow maps in this mesh's place: a coarse shape with the same outline, since a
+  // shadow map texel is centimetres wide. Null: the mesh itself.
+  std::shared_ptr<Mesh> shadowCaster;
 
   int vertexCount() const { return static_cast<int>(vertices.size()); }
   int subMeshCount() const { return static_cast<int>(subMeshes.size()); }
@@ -46,5 +64,9 @@ class Mesh {
 
   std::shared_ptr<Mesh> Clone() const { return std::make_shared<Mesh>(*this); }
 };
+
+// What to draw of `mesh` for an object covering `screenHeight` of the picture's height: the mesh
+// itself or one of its levels of detail.
+const std::shared_ptr<Mesh>& MeshForScreenHeight(const std::shared_ptr<Mesh>& mesh, float screenHeight);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/render/mesh_renderer.h"
@@ -32,11 +33,27 @@ bool OpaqueBefore(const DrawItem& a, const DrawItem& b) {
   return a.distance < b.distance;  // near first within a batch: the depth test rejects more
 }
 
+// The largest factor by which `m` stretches a length.
+float MaxScale(const Matrix4x4& m) {
+  float s = 0;
+  for (int c = 0; c < 3; ++c) s = std::max(s, m(0, c) * m(0, c) + m(1, c) * m(1, c) + m(2, c) * m(2, c));
+  return std::sqrt(s);
+}
+
 bool SameBatch(const DrawItem& a, const DrawItem& b) {
   return a.material == b.material && a.mesh->get() == b.mesh->get() && a.subMesh == b.subMesh && a.flip == b.flip &&
          a.receiveShadows == b.receiveShadows && a.lightSet == b.lightSet;
 }
 }  // namespace
+
+float ScreenHeight(const ViewInfo& view, const Mesh& mesh, const Matrix4x4& model, float distance) {
+  const float size = 2 * mesh.bounds.extents.magnitude() * MaxScale(model);
+  // The picture spans 2 / P11 in view-space height: at `distance` for a perspective view (whose
+  // clip w is the depth), everywhere for an orthographic one.
+  const float p11 = std::fabs(view.projection(1, 1));
+  const bool perspective = view.projection(3, 3) == 0;
+  return size * p11 * 0.5f / (perspective ? std::max(distance, 1e-3f) : 1.0f);
+}
 
 void RenderQueue::CollectLights(const RenderRegistry& reg) {
   lights.clear();
@@ -115,9 +132,12 @@ int RenderQueue::SelectLights(const Bounds& b, int layer, int pixelLights, Vecto
   return n;
 }
 
-void RenderQueue::Add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>* materials, int materialCount,
+void RenderQueue::Add(const std::shared_ptr<Mesh>& full, const std::shared_ptr<Material>* materials, int materialCount,
                       const Matrix4x4& model, const Bounds& b, int layer, bool receive, bool cast,
                       const ViewInfo& view, int pixelLights) {
+  const float distance = (b.center - view.position).magnitude();
+  const std::shared_ptr<Mesh>& mesh =
+      full->lods.empty() ? full : MeshForScreenHeight(full, ScreenHeight(view, *full, model, distance));
   const int subs = mesh->subMeshCount();
   int lightSet = -1;  // chosen once per object, on first need
   for (int s = 0; s < subs; ++s) {
@@ -132,7 +152,7 @@ void RenderQueue::Add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<M
     it.material = m;
     it.model = model;
     it.bounds = b;
-    it.distance = (b.center - view.position).magnitude();
+    it.distance = distance;
     it.layer = layer;
     it.lightSet = m->unlit ? 0 : lightSet;
     it.flip = Determinant3(model) < 0;
@@ -193,14 +213,19 @@ void RenderQueue::Build(const RenderRegistry& reg, const ViewInfo& view, int pix
 }
 
 namespace {
-// A box wholly outside one of the view's planes throws its shadow further out when the light
-// shines away from the inside of that plane (or along it): such a caster cannot darken anything
-// seen.
-bool ShadowCanReach(const Frustum& seen, Vector3 dir, const Bounds& b) {
+// Whether a caster's shadow can fall inside `seen` (the part of the view that gets shadows). Its
+// shadow is the box swept along the light's direction `dir` (unit), down to `floor` (the lowest
+// receiver; below it there is nothing to fall on) or without end when the light does not shine
+// downwards. The sweep lies wholly outside a plane when both of its ends do.
+bool ShadowCanReach(const Frustum& seen, Vector3 dir, const Bounds& b, float floor) {
+  const bool endless = !(dir.y < -1e-4f);
+  const float reach = endless ? 0 : std::max(0.0f, b.max().y - floor) / -dir.y;
+  const Vector3 far = b.center + dir * reach;
   for (const Plane& p : seen.planes) {
     const float r = b.extents.x * std::fabs(p.normal.x) + b.extents.y * std::fabs(p.normal.y) +
                     b.extents.z * std::fabs(p.normal.z);
-    if (p.SignedDistance(b.center) + r < 0 && Vector3::Dot(p.normal, dir) <= 0) return false;
+    if (p.SignedDistance(b.center) + r >= 0) continue;
+    if (endless ? Vector3::Dot(p.normal, dir) <= 0 : p.SignedDistance(far) + r < 0) return false;
   }
   return true;
 }
@@ -209,20 +234,32 @@ bool ShadowCanReach(const Frustum& seen, Vector3 dir, const Bounds& b) {
 void RenderQueue::BuildShadowCasters(const RenderRegistry& reg, const Frustum& volume, const Frustum& seen, Vector3 dir) {
   shadowCasters.clear();
   shadowBatches.clear();
+  dir = dir.normalized();
+  // The lowest surface in view that takes shadows: a shadow that has passed below it lands nowhere.
+  float floor = std::numeric_limits<float>::infinity();
+  for (MeshRenderer* r : reg.meshRenderers) {
+    if (!r->receiveShadows) continue;
+    const MeshFilter* f = r->GetComponent<MeshFilter>();
+    if (!f || !f->sharedMesh || f->sharedMesh->vertices.empty()) continue;
+    const Bounds b = r->bounds();
+    if (b.min().y < floor && seen.Intersects(b)) floor = b.min().y;
+  }
+  if (floor == std::numeric_limits<float>::infinity()) return;  // nothing in view takes a shadow
   for (MeshRenderer* r : reg.meshRenderers) {
     if (!r->castShadows) continue;
     const MeshFilter* f = r->GetComponent<MeshFilter>();
     if (!f || !f->sharedMesh || f->sharedMesh->vertices.empty() || r->sharedMaterials.empty()) continue;
     const Bounds b = r->bounds();
-    if (!volume.Intersects(b) || !ShadowCanReach(seen, dir, b)) continue;
-    const Mesh& mesh = *f->sharedMesh;
+    if (!volume.Intersects(b) || !ShadowCanReach(seen, dir, b, floor)) continue;
+    const std::shared_ptr<Mesh>& caster = f->sharedMesh->shadowCaster ? f->sharedMesh->shadowCaster : f->sharedMesh;
+    const Mesh& mesh = *caster;
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
       if (mesh.subMeshes[static_cast<size_t>(s)].empty()) continue;
       const auto& mats = r->sharedMaterials;
       Material* m = mats[static_cast<size_t>(std::min<int>(s, static_cast<int>(mats.size()) - 1))].get();
       if (!m || !m->castShadows || m->transparent) continue;
       DrawItem it;
-      it.mesh = &f->sharedMesh;
+      it.mesh = &caster;
       it.subMesh = s;
       // Depth only: every caster shares one stand-in material so that copies batch together.
       it.material = nullptr;

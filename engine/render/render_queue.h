@@ -77,6 +77,10 @@ struct DrawBatch {
   int first = 0, count = 0;
 };
 
+// The share of the view's picture height an object showing `mesh` through `model` covers at
+// `distance` m (of its centre from the eye): what levels of detail are chosen by.
+float ScreenHeight(const ViewInfo& view, const Mesh& mesh, const Matrix4x4& model, float distance);
+
 class RenderQueue {
  public:
   // -- per frame --
@@ -96,7 +100,8 @@ class RenderQueue {
   // Culls and sorts everything the view sees. `pixelLights` is the per-object budget.
   void Build(const RenderRegistry& registry, const ViewInfo& view, int pixelLights);
   // Casters of the main light's shadow inside `volume` (the light's box) whose shadow can fall
-  // into `seen` (the part of the view that gets shadows) when the light shines along `dir`.
+  // onto a receiver in `seen` (the part of the view that gets shadows) when the light shines
+  // along `dir`; each drawn as its mesh's shadow caster.
   void BuildShadowCasters(const RenderRegistry& registry, const Frustum& volume, const Frustum& seen, Vector3 dir);
 
  private:
