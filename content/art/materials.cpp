@@ -24,13 +24,25 @@ struct Recipe {
   bool vertexColors = false;
   bool unlit = false;
   bool doubleSided = false;
+  bool castShadows = true;
 };
 
 Recipe Paint(Color c) { return {c, 0.65f}; }
 Recipe Matte(Color c) { return {c, 0.15f}; }
 // Lamp glass: the colour of the lens and how strongly it glows before any lamp drives it
 // (head lamps lit, tail lamps at their dim tail level, the rest a faint glint so they read).
-Recipe Lamp(Color c, float glow) { return {c, 0.8f, c * glow}; }
+// Lamps sit on a body whose shadow already covers theirs.
+Recipe Lamp(Color c, float glow) {
+  Recipe r{c, 0.8f, c * glow};
+  r.castShadows = false;
+  return r;
+}
+// Paint and ground that lie flat on what is under them throw no shadow anyone could see, and
+// they would cover the whole shadow map.
+Recipe Flat(Recipe r) {
+  r.castShadows = false;
+  return r;
+}
 Recipe Textured(Color c, std::shared_ptr<engine::Texture> (*tex)(), float smooth = 0.1f) {
   Recipe s{c, smooth};
   s.texture = tex;
@@ -87,19 +99,19 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     m["Bomb/Display"] = Lamp(pal::kBombDisplay, 1.0f);
     m["Bomb/Dynamite"] = Matte(pal::kDynamite);
 
-    m["Road/Asphalt"] = Textured(pal::kAsphalt * 1.2f, &AsphaltTexture);
-    m["Road/Shoulder"] = Textured(pal::kShoulder * 1.2f, &AsphaltTexture);
-    m["Road/LineWhite"] = Textured(pal::kLaneWhite, &LaneLineTexture, 0.2f);
-    m["Road/LineYellow"] = Textured(pal::kLaneYellow, &LaneLineTexture, 0.2f);
+    m["Road/Asphalt"] = Flat(Textured(pal::kAsphalt * 1.2f, &AsphaltTexture));
+    m["Road/Shoulder"] = Flat(Textured(pal::kShoulder * 1.2f, &AsphaltTexture));
+    m["Road/LineWhite"] = Flat(Textured(pal::kLaneWhite, &LaneLineTexture, 0.2f));
+    m["Road/LineYellow"] = Flat(Textured(pal::kLaneYellow, &LaneLineTexture, 0.2f));
     m["Road/Concrete"] = Matte(pal::kConcrete);
     m["Road/GuardRail"] = {pal::kGuardRail, 0.7f};
     m["Road/LampPost"] = {pal::kLampPost, 0.5f};
     m["Road/LampGlow"] = Lamp(pal::kLampGlow, 0.8f);
     m["Road/Kerb"] = Textured(Color::white(), &KerbTexture, 0.2f);
-    m["Road/StartLine"] = Textured(Color::white(), &CheckerTexture, 0.2f);
-    m["Ground/Grass"] = Textured(pal::kGrass, &GrassTexture, 0.05f);
-    m["Ground/Gravel"] = Textured(pal::kGravel * 1.2f, &AsphaltTexture, 0.05f);
-    m["Ground/Sand"] = Textured(pal::kSand, &AsphaltTexture, 0.05f);
+    m["Road/StartLine"] = Flat(Textured(Color::white(), &CheckerTexture, 0.2f));
+    m["Ground/Grass"] = Flat(Textured(pal::kGrass, &GrassTexture, 0.05f));
+    m["Ground/Gravel"] = Flat(Textured(pal::kGravel * 1.2f, &AsphaltTexture, 0.05f));
+    m["Ground/Sand"] = Flat(Textured(pal::kSand, &AsphaltTexture, 0.05f));
 
     for (int i = 0; i < 3; ++i) m["Tree/Foliage" + std::to_string(i)] = Matte(pal::kFoliage[i]);
     m["Tree/Bark"] = Matte(pal::kBark);
@@ -129,6 +141,7 @@ std::shared_ptr<Material> Make(const std::string& name, const Recipe& s) {
   m->vertexColors = s.vertexColors;
   m->unlit = s.unlit;
   m->doubleSided = s.doubleSided;
+  m->castShadows = s.castShadows;
   return m;
 }
 

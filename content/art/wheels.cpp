@@ -77,64 +77,98 @@ StyleInfo Info(RimStyle s) {
 
 const char* RimStyleName(RimStyle style) { return Info(style).name; }
 
+namespace {
+
+// How finely a wheel is made: as seen up close, from a few car lengths away (segments halved, no
+// nuts) and from far down the road (a tyre round a plain metal disc).
+enum class Detail { Full, Mid, Far };
+
+void BuildWheel(MeshBuilder& b, const StyleInfo& info, WheelSize size, Detail detail) {
+  const float R = size.radius, s = size.width * 0.5f;
+  const float Rr = R * 0.6f;      // rim radius
+  const float dish = s * 0.45f;   // how far the spoke face sits inside the tyre's side
+  const float face = s - dish;    // x of the spoke face
+
+  if (detail == Detail::Far) {
+    // Twelve sides keep the full wheel's height and length; the sidewalls its width.
+    const int seg = 12;
+    b.SetSubMesh(0);
+    Lathe(b, {{Rr, s}, {R, s * 0.75f}, {R, -s * 0.75f}, {Rr, -s}}, seg);
+    b.SetSubMesh(1);
+    b.Cylinder({-face, 0, 0}, {face, 0, 0}, Rr * 1.01f, seg);
+    return;
+  }
+  const int seg = detail == Detail::Full ? 32 : 16;
+
+  // Tyre: sidewalls bulge a little past the rim, shoulders round into the tread.
+  b.SetSubMesh(0);
+  Lathe(b,
+        {{Rr, s * 0.92f}, {Rr + (R - Rr) * 0.45f, s}, {R * 0.96f, s * 0.94f}, {R, s * 0.72f}, {R, -s * 0.72f},
+         {R * 0.96f, -s * 0.94f}, {Rr + (R - Rr) * 0.45f, -s}, {Rr, -s * 0.92f}},
+        seg);
+
+  // Rim flange: a ring lip just inside the tyre's bead, and the barrel between the two lips.
+  b.SetSubMesh(1);
+  for (float side : {1.0f, -1.0f}) {
+    const float x0 = side * s * 0.98f, x1 = side * (s * 0.98f - 0.025f * R / 0.5f);
+    Lathe(b, {{Rr * 0.9f, x0}, {Rr * 1.03f, x0}, {Rr * 1.03f, x1}, {Rr * 0.9f, x1}}, seg);
+  }
+  Lathe(b, {{Rr * 0.9f, face}, {Rr * 0.93f, face}, {Rr * 0.93f, -face}, {Rr * 0.9f, -face}}, seg);
+
+  // The dark disc the spokes stand out against.
+  b.SetSubMesh(2);
+  b.Cylinder({-(face - 0.03f * R), 0, 0}, {face - 0.03f * R, 0, 0}, Rr * 0.92f, seg * 3 / 4);
+
+  b.SetSubMesh(1);
+  const float hubR = R * 0.2f;
+  b.Cylinder({-(face + 0.03f * R), 0, 0}, {face + 0.03f * R, 0, 0}, hubR, seg / 2);
+  const float rIn = hubR * 0.8f, rOut = Rr * 0.92f;
+  const float thick = 0.05f * R;
+  const float width = info.spokeWidth * Rr;
+  for (float side : {1.0f, -1.0f}) {
+    const float xs = side * (face - 0.005f * R);
+    for (int i = 0; i < info.spokes; ++i) {
+      const float angle = 360.0f * static_cast<float>(i) / static_cast<float>(info.spokes);
+      for (int p = 0; p < (info.pairs ? 2 : 1); ++p) {
+        const float offset = info.pairs ? (p == 0 ? -1.0f : 1.0f) * width * 0.9f : 0.0f;
+        const Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Euler(angle, 0, 0)) *
+                            Matrix4x4::Translate({xs, (rIn + rOut) * 0.5f, offset}) *
+                            Matrix4x4::Rotate(Quaternion::Euler(0, info.twist, 0));
+        b.SetTransform(m);
+        b.Box({0, 0, 0}, {thick, rOut - rIn, width});
+      }
+    }
+    b.ResetTransform();
+    if (detail != Detail::Full) continue;
+    // Wheel nuts round the hub.
+    for (int i = 0; i < info.nuts; ++i) {
+      const float a = 2 * PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(info.nuts);
+      const float rn = hubR * 1.25f;
+      const Vector3 c{side * (face + 0.02f * R), rn * std::cos(a), rn * std::sin(a)};
+      b.Box(c, Vector3{0.03f, 0.032f, 0.032f} * (R / 0.5f));
+    }
+  }
+}
+
+}  // namespace
+
 std::shared_ptr<engine::Mesh> WheelMesh(RimStyle style, WheelSize size) {
   const StyleInfo info = Info(style);
   const std::string name = std::string("Wheel_") + info.name + "_R" + Num(size.radius) + "_W" + Num(size.width);
-  return CachedMesh(name, true, [&](MeshBuilder& b) {
-    const float R = size.radius, s = size.width * 0.5f;
-    const float Rr = R * 0.6f;      // rim radius
-    const float dish = s * 0.45f;   // how far the spoke face sits inside the tyre's side
-    const float face = s - dish;    // x of the spoke face
-    const int seg = 32;
-
-    // Tyre: sidewalls bulge a little past the rim, shoulders round into the tread.
-    b.SetSubMesh(0);
-    Lathe(b,
-          {{Rr, s * 0.92f}, {Rr + (R - Rr) * 0.45f, s}, {R * 0.96f, s * 0.94f}, {R, s * 0.72f}, {R, -s * 0.72f},
-           {R * 0.96f, -s * 0.94f}, {Rr + (R - Rr) * 0.45f, -s}, {Rr, -s * 0.92f}},
-          seg);
-
-    // Rim flange: a ring lip just inside the tyre's bead, and the barrel between the two lips.
-    b.SetSubMesh(1);
-    for (float side : {1.0f, -1.0f}) {
-      const float x0 = side * s * 0.98f, x1 = side * (s * 0.98f - 0.025f * R / 0.5f);
-      Lathe(b, {{Rr * 0.9f, x0}, {Rr * 1.03f, x0}, {Rr * 1.03f, x1}, {Rr * 0.9f, x1}}, seg);
-    }
-    Lathe(b, {{Rr * 0.9f, face}, {Rr * 0.93f, face}, {Rr * 0.93f, -face}, {Rr * 0.9f, -face}}, seg);
-
-    // The dark disc the spokes stand out against.
-    b.SetSubMesh(2);
-    b.Cylinder({-(face - 0.03f * R), 0, 0}, {face - 0.03f * R, 0, 0}, Rr * 0.92f, 24);
-
-    b.SetSubMesh(1);
-    const float hubR = R * 0.2f;
-    b.Cylinder({-(face + 0.03f * R), 0, 0}, {face + 0.03f * R, 0, 0}, hubR, 16);
-    const float rIn = hubR * 0.8f, rOut = Rr * 0.92f;
-    const float thick = 0.05f * R;
-    const float width = info.spokeWidth * Rr;
-    for (float side : {1.0f, -1.0f}) {
-      const float xs = side * (face - 0.005f * R);
-      for (int i = 0; i < info.spokes; ++i) {
-        const float angle = 360.0f * static_cast<float>(i) / static_cast<float>(info.spokes);
-        for (int p = 0; p < (info.pairs ? 2 : 1); ++p) {
-          const float offset = info.pairs ? (p == 0 ? -1.0f : 1.0f) * width * 0.9f : 0.0f;
-          const Matrix4x4 m = Matrix4x4::Rotate(Quaternion::Euler(angle, 0, 0)) *
-                              Matrix4x4::Translate({xs, (rIn + rOut) * 0.5f, offset}) *
-                              Matrix4x4::Rotate(Quaternion::Euler(0, info.twist, 0));
-          b.SetTransform(m);
-          b.Box({0, 0, 0}, {thick, rOut - rIn, width});
-        }
-      }
-      b.ResetTransform();
-      // Wheel nuts round the hub.
-      for (int i = 0; i < info.nuts; ++i) {
-        const float a = 2 * PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(info.nuts);
-        const float rn = hubR * 1.25f;
-        const Vector3 c{side * (face + 0.02f * R), rn * std::cos(a), rn * std::sin(a)};
-        b.Box(c, Vector3{0.03f, 0.032f, 0.032f} * (R / 0.5f));
-      }
-    }
-  }, 3);
+  auto mesh = CachedMesh(name, true, [&](MeshBuilder& b) { BuildWheel(b, info, size, Detail::Full); }, 3);
+  if (mesh->lods.empty()) {
+    // Screen heights are of the wheel's bounding diagonal, about 1.45 wheel diameters: under a 60
+    // degree camera a car's wheel turns Mid about 16 m away and Far about 55 m away, a bus's at
+    // 26 m and 87 m, so the bus the chase camera follows (its wheels 11 to 17 m away) keeps its
+    // full wheels.
+    auto mid = CachedMesh(name + "_Mid", true, [&](MeshBuilder& b) { BuildWheel(b, info, size, Detail::Mid); }, 3);
+    auto far = CachedMesh(name + "_Far", true, [&](MeshBuilder& b) { BuildWheel(b, info, size, Detail::Far); }, 3);
+    mesh->lods = {{mid, 0.05f}, {far, 0.015f}};
+    // Its shadow is a few texels across: the far wheel's outline is all it needs.
+    mesh->shadowCaster = far;
+    mid->shadowCaster = far;
+  }
+  return mesh;
 }
 
 std::vector<std::shared_ptr<engine::Material>> WheelMaterials(RimStyle style) {

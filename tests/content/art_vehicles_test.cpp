@@ -6,6 +6,8 @@
 
 #include "content/art/materials.h"
 #include "content/art/vehicle_kit.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_queue.h"
 #include "tests/content/art_checks.h"
 
 using namespace arttest;
@@ -262,5 +264,43 @@ TEST_F(ArtVehicles, GlassFacesOutOfTheVehicle) {
     EXPECT_EQ(inward, 0);
     // Enough glass to read as windows: at least a windscreen's worth.
     EXPECT_GT(area, v.width * 0.6);
+  }
+}
+
+TEST_F(ArtVehicles, WheelsHaveCoarserLevelsOfTheSameShapeAndFullDetailBehindTheBus) {
+  // A 60 degree camera, as the chase camera has: how much of the picture a wheel covers at d m.
+  engine::ViewInfo view;
+  view.projection = engine::Matrix4x4::Perspective(60, 16.0f / 9.0f, 0.3f, 900);
+  const engine::Matrix4x4 identity = engine::Matrix4x4::identity();
+  for (const VehicleFacts& v : AllVehicles()) {
+    SCOPED_TRACE(v.templateName);
+    engine::GameObject* go = Make(v.templateName);
+    ASSERT_NE(go, nullptr);
+    const Transform* wheels = go->transform()->Find(parts::kWheels);
+    ASSERT_NE(wheels, nullptr);
+    for (const Transform* w : wheels->children()) {
+      const engine::MeshFilter* f = w->gameObject()->GetComponent<engine::MeshFilter>();
+      ASSERT_NE(f, nullptr);
+      const std::shared_ptr<Mesh>& full = f->sharedMesh;
+      ASSERT_EQ(full->lods.size(), 2u);
+      const Mesh* finer = full.get();
+      for (const engine::MeshLod& lod : full->lods) {
+        SCOPED_TRACE(lod.mesh->name);
+        // Same parts for the same materials, fewer triangles, the same size: no jump when it
+        // switches.
+        EXPECT_EQ(lod.mesh->subMeshCount(), full->subMeshCount());
+        EXPECT_LT(lod.mesh->allTriangles().size() * 5, finer->allTriangles().size() * 3);
+        EXPECT_LT(Vector3::Distance(lod.mesh->bounds.size(), full->bounds.size()), 0.03f);
+        finer = lod.mesh.get();
+      }
+      ASSERT_NE(full->shadowCaster, nullptr);
+      EXPECT_LE(full->shadowCaster->allTriangles().size(), finer->allTriangles().size());
+      // The chase camera sits 7 m behind the rear bumper: the bus's wheels are at most 17 m away.
+      if (v.bus) {
+        EXPECT_EQ(engine::MeshForScreenHeight(full, engine::ScreenHeight(view, *full, identity, 17)), full);
+      }
+      // Far down the road (200 m) only the coarsest is drawn.
+      EXPECT_EQ(engine::MeshForScreenHeight(full, engine::ScreenHeight(view, *full, identity, 200)), full->lods.back().mesh);
+    }
   }
 }
