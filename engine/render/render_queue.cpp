@@ -205,6 +205,15 @@ void RenderQueue::Build(const RenderRegistry& reg, const ViewInfo& view, int pix
 
   std::sort(opaque.begin(), opaque.end(), OpaqueBefore);
   Batch(opaque, opaqueBatches);
+  // Batches near to far (each by its nearest copy, which sorts first in it): what is drawn first
+  // hides what lies behind it from the depth test, so covered pixels are never shaded. On a
+  // software rasteriser that is most of a frame's cost.
+  std::stable_sort(opaqueBatches.begin(), opaqueBatches.end(), [this](const DrawBatch& a, const DrawBatch& b) {
+    const DrawItem& x = opaque[static_cast<size_t>(a.first)];
+    const DrawItem& y = opaque[static_cast<size_t>(b.first)];
+    if (x.material->renderQueue != y.material->renderQueue) return x.material->renderQueue < y.material->renderQueue;
+    return x.distance < y.distance;
+  });
   // Transparent: far to near so each blends over what is behind it; queue first.
   std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;

@@ -73,6 +73,7 @@ struct DrawItem {
 };
 
 // A run of draw items drawn with one call: same mesh, sub-mesh, material, winding and lights.
+// Opaque batches are drawn in render queue order, near to far within a queue.
 struct DrawBatch {
   int first = 0, count = 0;
 };

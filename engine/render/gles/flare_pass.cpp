@@ -1,6 +1,7 @@
 // Lens flares. Whether a lamp is hidden is asked of the GPU: a few pixels are depth-tested at the
 // lamp after the scene is drawn, inside an occlusion query. The answer is read a frame later when
-// it is ready (the first time, at once), and the flare's visibility eases towards it.
+// it is ready (the first time, at once), and the flare's visibility eases towards it. Every
+// probe of a pass goes up in one vertex upload.
 #include <algorithm>
 #include <cmath>
 
@@ -58,109 +59,128 @@ void ForwardRenderer::DrawFlares(const RenderRegistry& reg, const ViewInfo& view
   const Matrix4x4 identity = Matrix4x4::identity();
   const Material& mat = SpriteMaterial();
 
-  // One flare source: tests whether it is hidden, eases its visibility and queues its sprites.
-  auto source = [&](int id, Vector3 world, const std::shared_ptr<Flare>& asset, float brightness, Color tint,
-                    float fadeSpeed) -> float {
+  // 1. Every source: where it is on screen, and the answer of last frame's probe if it is in.
+  std::vector<FlareSource>& sources = flareSources_;
+  sources.clear();
+  auto add = [&](int id, Vector3 world, const std::shared_ptr<Flare>& asset, float brightness, Color tint, float fadeSpeed,
+                 LensFlare* component) {
     const Vector4 clip = view.viewProjection * Vector4{world, 1};
     FlareQuery& q = flareQueries_[{id, cam.GetInstanceID()}];
     q.lastFrame = frame_;
-    bool onScreen = clip.w > 1e-4f;
-    Vector3 ndc;
-    if (onScreen) {
-      ndc = Vector3{clip.x / clip.w, clip.y / clip.w, clip.z / clip.w};
-      onScreen = std::fabs(ndc.x) <= 1 && std::fabs(ndc.y) <= 1 && ndc.z <= 1;
+    FlareSource src{&q, &asset, Vector3{}, brightness, tint, fadeSpeed, component, clip.w > 1e-4f, false};
+    if (src.onScreen) {
+      src.ndc = Vector3{clip.x / clip.w, clip.y / clip.w, clip.z / clip.w};
+      src.onScreen = std::fabs(src.ndc.x) <= 1 && std::fabs(src.ndc.y) <= 1 && src.ndc.z <= 1;
     }
-    if (!onScreen) {
+    if (!src.onScreen) {
       q.target = 0;
       q.pending = false;
-    } else {
-      if (q.pending) {
-        GLuint ready = 0;
-        glGetQueryObjectuiv(q.query, GL_QUERY_RESULT_AVAILABLE, &ready);
-        if (ready) {
-          GLuint any = 0;
-          glGetQueryObjectuiv(q.query, GL_QUERY_RESULT, &any);
-          q.target = any ? 1.0f : 0.0f;
-          q.pending = false;
-        }
-      }
-      if (!q.pending) {
-        if (!q.query) glGenQueries(1, &q.query);
-        // A 4 x 4 pixel probe at the lamp, nudged a little towards the camera.
-        dynVertices_.clear();
-        dynIndices_.clear();
-        const float hx = 4.0f / static_cast<float>(vw), hy = 4.0f / static_cast<float>(vh);
-        Quad(dynVertices_, dynIndices_, ndc.x, ndc.y, hx, hy, std::max(-1.0f, ndc.z - 1e-4f), Color::white());
-        glUseProgram(p->id);
-        BindFrame(*p);
-        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, identity.m.data());
-        p->frameStamp = -1;
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, q.query);
-        glBindVertexArray(dynamicVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynVertices_.size() * sizeof(GpuVertex)), dynVertices_.data(), GL_STREAM_DRAW);
-        dynamicVboBytes_ = 0;
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIbo_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynIndices_.size() * sizeof(uint16_t)), dynIndices_.data(), GL_STREAM_DRAW);
-        dynamicIboBytes_ = 0;
-        BindIdentityInstance();
-        glDisable(GL_CULL_FACE);
-        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-        ++stats_.drawCalls;
-        glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
-        glBindVertexArray(0);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glDepthFunc(GL_LESS);
-        q.pending = true;
-        if (!q.known) {
-          // Nothing to fade from yet: wait for this answer.
-          GLuint any = 0;
-          glGetQueryObjectuiv(q.query, GL_QUERY_RESULT, &any);
-          q.target = any ? 1.0f : 0.0f;
-          q.visibility = q.target;
-          q.pending = false;
-        }
+    } else if (q.pending) {
+      GLuint ready = 0;
+      glGetQueryObjectuiv(q.query, GL_QUERY_RESULT_AVAILABLE, &ready);
+      if (ready) {
+        GLuint any = 0;
+        glGetQueryObjectuiv(q.query, GL_QUERY_RESULT, &any);
+        q.target = any ? 1.0f : 0.0f;
+        q.pending = false;
       }
     }
-    if (!q.known) {
-      q.known = true;
-      q.visibility = q.target;
-    } else if (fadeSpeed <= 0) {
-      q.visibility = q.target;
-    } else {
-      q.visibility = Mathf::MoveTowards(q.visibility, q.target, fadeSpeed * dt);
-    }
-    if (!onScreen || q.visibility <= 0 || brightness <= 0) return q.visibility;
-
-    const std::shared_ptr<Flare>& flare = asset ? asset : Flare::Default();
-    // Pixel position in the viewport, and the line through the centre the ghosts lie on.
-    const Vector2 at{(ndc.x * 0.5f + 0.5f) * static_cast<float>(vw), (ndc.y * 0.5f + 0.5f) * static_cast<float>(vh)};
-    const Vector2 centre{static_cast<float>(vw) * 0.5f, static_cast<float>(vh) * 0.5f};
-    const float b = brightness;
-    const float strength = std::min(1.0f, b) * q.visibility;
-    for (const Flare::Element& e : flare->elements) {
-      const std::shared_ptr<Texture>& tex = e.texture ? e.texture : BuiltinTextures::Glow();
-      Color c = tint * e.color;
-      c = Color{c.r * strength * c.a, c.g * strength * c.a, c.b * strength * c.a, 1};
-      sprites.push_back(FlareSprite{tex.get(), &tex, at + (centre - at) * e.position,
-                               e.size * static_cast<float>(vh) * std::sqrt(b) * 0.5f, c});
-    }
-    return q.visibility;
+    src.probe = src.onScreen && !q.pending;
+    sources.push_back(src);
   };
-
-  for (LensFlare* lf : reg.flares) {
-    lf->visibility = source(lf->GetInstanceID(), lf->transform()->position(), lf->flare, lf->brightness, lf->color,
-                            lf->fadeSpeed);
-    lf->visibilityKnown = true;
-  }
+  for (LensFlare* lf : reg.flares)
+    add(lf->GetInstanceID(), lf->transform()->position(), lf->flare, lf->brightness, lf->color, lf->fadeSpeed, lf);
   // A light's own flare, when its object has no LensFlare: as bright as the light, in its colour.
   for (const Light* l : reg.lights) {
     if (!l->flare || l->GetComponent<LensFlare>()) continue;
-    source(l->GetInstanceID(), l->transform()->position(), l->flare, std::min(1.0f, l->intensity), l->color, 3);
+    add(l->GetInstanceID(), l->transform()->position(), l->flare, std::min(1.0f, l->intensity), l->color, 3, nullptr);
+  }
+
+  // 2. The probes: a 4 x 4 pixel square at each lamp, nudged a little towards the camera, all in
+  // one buffer, each drawn inside its own occlusion query.
+  dynVertices_.clear();
+  const float hx = 4.0f / static_cast<float>(vw), hy = 4.0f / static_cast<float>(vh);
+  for (const FlareSource& src : sources) {
+    if (!src.probe) continue;
+    const float z = std::max(-1.0f, src.ndc.z - 1e-4f);
+    const Vector3 corners[6] = {{-hx, -hy, 0}, {-hx, hy, 0}, {hx, hy, 0}, {-hx, -hy, 0}, {hx, hy, 0}, {hx, -hy, 0}};
+    for (const Vector3& c : corners) PutCorner(dynVertices_, src.ndc.x + c.x, src.ndc.y + c.y, z, 0, 0, Color::white());
+  }
+  if (!dynVertices_.empty()) {
+    glUseProgram(p->id);
+    BindFrame(*p);
+    glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, identity.m.data());
+    p->frameStamp = -1;
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(dynamicVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVbo_);
+    const size_t bytes = dynVertices_.size() * sizeof(GpuVertex);
+    if (bytes > dynamicVboBytes_) dynamicVboBytes_ = std::max(bytes, dynamicVboBytes_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamicVboBytes_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), dynVertices_.data());
+    BindIdentityInstance();
+    glDisable(GL_CULL_FACE);
+    GLint first = 0;
+    for (FlareSource& src : sources) {
+      if (!src.probe) continue;
+      FlareQuery& q = *src.query;
+      if (!q.query) glGenQueries(1, &q.query);
+      glBeginQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE, q.query);
+      glDrawArrays(GL_TRIANGLES, first, 6);
+      glEndQuery(GL_ANY_SAMPLES_PASSED_CONSERVATIVE);
+      first += 6;
+      ++stats_.drawCalls;
+      stats_.triangles += 2;
+      q.pending = true;
+    }
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LESS);
+    // Nothing to fade from yet for a source seen for the first time: wait for its answer.
+    for (FlareSource& src : sources) {
+      FlareQuery& q = *src.query;
+      if (!src.probe || q.known) continue;
+      GLuint any = 0;
+      glGetQueryObjectuiv(q.query, GL_QUERY_RESULT, &any);
+      q.target = any ? 1.0f : 0.0f;
+      q.visibility = q.target;
+      q.pending = false;
+    }
+  }
+
+  // 3. Visibility eases towards the answer; visible flares queue their sprites.
+  for (const FlareSource& src : sources) {
+    FlareQuery& q = *src.query;
+    if (!q.known) {
+      q.known = true;
+      q.visibility = q.target;
+    } else if (src.fadeSpeed <= 0) {
+      q.visibility = q.target;
+    } else {
+      q.visibility = Mathf::MoveTowards(q.visibility, q.target, src.fadeSpeed * dt);
+    }
+    if (src.component) {
+      src.component->visibility = q.visibility;
+      src.component->visibilityKnown = true;
+    }
+    if (!src.onScreen || q.visibility <= 0 || src.brightness <= 0) continue;
+
+    const std::shared_ptr<Flare>& flare = *src.asset ? *src.asset : Flare::Default();
+    // Pixel position in the viewport, and the line through the centre the ghosts lie on.
+    const Vector2 at{(src.ndc.x * 0.5f + 0.5f) * static_cast<float>(vw), (src.ndc.y * 0.5f + 0.5f) * static_cast<float>(vh)};
+    const Vector2 centre{static_cast<float>(vw) * 0.5f, static_cast<float>(vh) * 0.5f};
+    const float b = src.brightness;
+    const float strength = std::min(1.0f, b) * q.visibility;
+    for (const Flare::Element& e : flare->elements) {
+      const std::shared_ptr<Texture>& tex = e.texture ? e.texture : BuiltinTextures::Glow();
+      Color c = src.tint * e.color;
+      c = Color{c.r * strength * c.a, c.g * strength * c.a, c.b * strength * c.a, 1};
+      sprites.push_back(FlareSprite{tex.get(), &tex, at + (centre - at) * e.position,
+                                    e.size * static_cast<float>(vh) * std::sqrt(b) * 0.5f, c});
+    }
   }
   if (sprites.empty()) return;
   std::stable_sort(sprites.begin(), sprites.end(), [](const FlareSprite& a, const FlareSprite& b) { return a.key < b.key; });

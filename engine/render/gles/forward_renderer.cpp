@@ -155,8 +155,8 @@ unsigned ForwardRenderer::FeaturesOf(const Material& m, bool receiveShadows) con
   if (!m.unlit) f |= kLit;
   if (m.mainTexture) f |= kTextured;
   if (m.vertexColors) f |= kVertexColor;
-  if (!m.unlit && receiveShadows && shadowActive_) f |= kShadowed;
-  return f;
+  if (!m.unlit && receiveShadows && shadowActive_) f |= kShadowed | (shadowTaps_ > 1 ? kSoftShadows : 0u);
+  return f | fogFeature_;
 }
 
 void ForwardRenderer::BindFrame(SurfaceProgram& p) {
@@ -449,6 +449,10 @@ void ForwardRenderer::RenderCamera(Camera& cam, const RenderRegistry& reg, const
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   const RenderSettings& env = RenderSettings::Get();
+  fogFeature_ = !env.fog ? 0u
+                : env.fogMode == FogMode::Linear ? unsigned(kFogLinear)
+                : env.fogMode == FogMode::Exponential ? unsigned(kFogExp)
+                                                      : unsigned(kFogExp2);
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
       glClearColor(env.skyHorizonColor.r, env.skyHorizonColor.g, env.skyHorizonColor.b, 1);
@@ -566,7 +570,7 @@ void ForwardRenderer::DrawSky(const ViewInfo& view, const RenderSettings& env) {
 
 void ForwardRenderer::DrawDynamic(const Material& m, GLuint texture, bool blended, const Matrix4x4* viewProj) {
   if (dynVertices_.empty() || dynIndices_.empty()) return;
-  SurfaceProgram* p = Surface(texture ? unsigned(kTextured | kVertexColor) : unsigned(kVertexColor));
+  SurfaceProgram* p = Surface((texture ? unsigned(kTextured | kVertexColor) : unsigned(kVertexColor)) | fogFeature_);
   if (!p) return;
   glUseProgram(p->id);
   BindFrame(*p);

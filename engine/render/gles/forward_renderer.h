@@ -23,6 +23,8 @@
 
 namespace engine {
 class Camera;
+struct Flare;
+class LensFlare;
 class ParticleSystem;
 struct RenderRegistry;
 struct QualityLevel;
@@ -96,6 +98,17 @@ class ForwardRenderer {
     float target = 0, visibility = 0;
     int lastFrame = 0;
   };
+  // A flare source of this camera's pass: where it is and whether its probe goes out this frame.
+  struct FlareSource {
+    FlareQuery* query;
+    const std::shared_ptr<Flare>* asset;
+    Vector3 ndc;
+    float brightness;
+    Color tint;
+    float fadeSpeed;
+    LensFlare* component;  // null for a light's own flare
+    bool onScreen, probe;
+  };
 
   void EnsureTarget(int w, int h, int samples);
   void RenderCamera(Camera& camera, const RenderRegistry& reg, const QualityLevel& q, float dt);
@@ -149,6 +162,7 @@ class ForwardRenderer {
   std::vector<DrawItem> projected_;
   std::vector<const ParticleSystem*> systems_;
   std::vector<FlareSprite> sprites_;
+  std::vector<FlareSource> flareSources_;
   std::vector<Camera*> cameras_;
 
   // Shadow map of the main light.
@@ -158,6 +172,7 @@ class ForwardRenderer {
   Matrix4x4 shadowMatrix_;
   Vector4 shadowParams_;
   float shadowTaps_ = 1;
+  unsigned fogFeature_ = 0;  // the scene's fog law, as a surface feature
 
   // Camera pass state.
   ViewInfo view_;

@@ -11,6 +11,10 @@ std::string Header(unsigned f) {
   if (f & kTextured) h += "#define TEXTURED 1\n";
   if (f & kVertexColor) h += "#define VERTEX_COLOR 1\n";
   if (f & kShadowed) h += "#define SHADOWED 1\n";
+  if (f & kSoftShadows) h += "#define SOFT_SHADOWS 1\n";
+  if (f & kFogLinear) h += "#define FOG_LINEAR 1\n";
+  if (f & kFogExp) h += "#define FOG_EXP 1\n";
+  if (f & kFogExp2) h += "#define FOG_EXP2 1\n";
   return h;
 }
 
@@ -159,7 +163,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform vec3 uCameraPos;
 uniform vec4 uFogColor;
-uniform vec4 uFogParams;  // x: mode (0 off, 1 linear, 2 exp, 3 exp2), y: density, z: start, w: end
+uniform vec4 uFogParams;  // x: 0 off (the law is compiled in), y: density, z: start, w: end
 #ifdef TEXTURED
 uniform sampler2D uTex;
 #endif
@@ -190,25 +194,25 @@ out vec4 fragColor;
   s += "#endif\n";
   s += R"(
 #ifdef SHADOWED
-float Shadow() {
+// `d`: metres from the camera.
+float Shadow(float d) {
   vec3 p = vShadow.xyz / vShadow.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit;
-  if (uShadowTexel.y > 1.5) {
-    float o = uShadowTexel.x * 0.75;
-    lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
-                  texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z)));
-  } else {
-    lit = texture(uShadowMap, p);
-  }
+#ifdef SOFT_SHADOWS
+  float o = uShadowTexel.x * 0.75;
+  float lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-o, -o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, -o), p.z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-o, o), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(o, o), p.z)));
+#else
+  float lit = texture(uShadowMap, p);
+#endif
   // Fade out towards the end of the shadow distance so the edge of the map is never seen.
-  float d = length(vWorld - uCameraPos);
   float fade = clamp((d - uShadowParams.z) / uShadowParams.w, 0.0, 1.0);
   return mix(1.0, mix(1.0, lit, uShadowParams.y), 1.0 - fade);
 }
 #endif
 
 void main() {
+  float viewDistance = length(vWorld - uCameraPos);
   vec4 base = uColor;
 #ifdef TEXTURED
   base *= texture(uTex, vUv);
@@ -223,7 +227,7 @@ void main() {
   vec3 V = normalize(uCameraPos - vWorld);
   float shade = 1.0;
 #ifdef SHADOWED
-  shade = Shadow();
+  shade = Shadow(viewDistance);
 #endif
   vec3 diffuse = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5) + vVertexLight;
   vec3 highlight = vec3(0.0);
@@ -243,14 +247,19 @@ void main() {
   rgb = base.rgb;
 #endif
   rgb += uEmission;
+#if defined(FOG_LINEAR) || defined(FOG_EXP) || defined(FOG_EXP2)
   if (uFogParams.x > 0.5) {
-    float d = length(vWorld - uCameraPos);
-    float k;
-    if (uFogParams.x < 1.5) k = clamp((uFogParams.w - d) / max(uFogParams.w - uFogParams.z, 1e-3), 0.0, 1.0);
-    else if (uFogParams.x < 2.5) k = exp(-uFogParams.y * d);
-    else k = exp(-(uFogParams.y * d) * (uFogParams.y * d));
+    float d = viewDistance;
+#if defined(FOG_LINEAR)
+    float k = clamp((uFogParams.w - d) / max(uFogParams.w - uFogParams.z, 1e-3), 0.0, 1.0);
+#elif defined(FOG_EXP)
+    float k = exp(-uFogParams.y * d);
+#else
+    float k = exp(-(uFogParams.y * d) * (uFogParams.y * d));
+#endif
     rgb = mix(uFogColor.rgb, rgb, k);
   }
+#endif
   fragColor = vec4(rgb, base.a);
 }
 )";

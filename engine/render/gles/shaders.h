@@ -11,12 +11,18 @@ namespace engine::gles {
 // Vertex attribute slots shared by every program and mesh.
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kModel = 4 /* 4..7 */ };
 
+// A software rasteriser runs both sides of a branch on a uniform, so what a scene or quality
+// level switches (the fog law, soft shadows) is compiled in rather than chosen per pixel.
 enum SurfaceFeature : unsigned {
   kLit = 1,
   kTextured = 2,
   kVertexColor = 4,
   kShadowed = 8,
-  kFeatureCount = 16,
+  kSoftShadows = 16,  // four filtered taps instead of one (with kShadowed)
+  kFogLinear = 32,    // at most one of the three fog laws
+  kFogExp = 64,
+  kFogExp2 = 128,
+  kFeatureCount = 256,
 };
 
 inline constexpr int kMaxPixelLights = 8, kMaxVertexLights = 4;

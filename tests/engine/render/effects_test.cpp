@@ -161,6 +161,26 @@ TEST_F(EffectsTest, LensFlaresShowForLampsInViewAndFadeWhenHidden) {
   EXPECT_LT(Brightness(view->Render(), 0.45f, 0.4f, 0.55f, 0.6f), 0.02f);
 }
 
+TEST_F(EffectsTest, EachLampOfARowGetsItsOwnAnswer) {
+  // Seven lamps across the view, a wall in front of every other one; all probes of a pass go in
+  // one upload, so a mix-up of queries and probes shows as the wrong lamps fading.
+  std::vector<LensFlare*> flares;
+  for (int i = 0; i < 7; ++i) {
+    const float x = static_cast<float>(i - 3) * 2.0f;
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->transform()->SetPosition(Vector3{x, 0, 12});
+    auto* f = lamp->AddComponent<LensFlare>();
+    f->fadeSpeed = 0;  // straight to the answer
+    flares.push_back(f);
+    if (i % 2) Draw("Wall", Primitives::Quad(), Solid(Color::black(), true), Vector3{x * 0.5f, 0, 6}, Vector3{0.6f, 0.6f, 1});
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    view->Draw(0.02f);
+    for (size_t i = 0; i < flares.size(); ++i)
+      EXPECT_EQ(flares[i]->visibility, i % 2 ? 0.0f : 1.0f) << "lamp " << i << ", frame " << frame;
+  }
+}
+
 TEST_F(EffectsTest, ProjectorsLightTheSurfacesInTheirConeOnly) {
   RenderSettings::Get().ambientSkyColor = Color{0.2f, 0.2f, 0.2f};
   RenderSettings::Get().ambientGroundColor = Color{0.2f, 0.2f, 0.2f};
