@@ -9,6 +9,8 @@ unset DISPLAY WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 # Nothing a test runs may touch the user's own save.
 export XDG_DATA_HOME="$PWD/build/test-data"
+# Nor the user's cache folder (the game keeps its made sounds there).
+export XDG_CACHE_HOME="$PWD/build/test-cache"
 mkdir -p "$XDG_DATA_HOME"
 ctest --preset release -j "$jobs"
 ctest --preset asan -j "$jobs"

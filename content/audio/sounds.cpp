@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
 #include "content/audio/generators.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/services/file_cache.h"
 
 namespace content {
 
@@ -96,14 +98,96 @@ std::vector<GeneratedSound> GenerateSounds() {
   return out;
 }
 
+namespace {
+
+// The cache's key: the sources of every generator (hashed by the build) and the list of recipes.
+uint64_t CacheKey() {
+  uint64_t key = engine::FileCache::Hash(LR_SOUND_SOURCES_HASH);
+  for (const Recipe& r : kRecipes) key = engine::FileCache::Hash(std::string(r.name) + (r.loop ? "+" : "-"), key);
+  return key;
+}
+
+// Layout: per sound in recipe order, its name length (u32) and name, channels (u32), rate (u32),
+// sample count (u64) and the float samples, all in this machine's byte order (a cache never
+// travels).
+template <typename T>
+void Append(std::vector<std::byte>& out, const T& v) {
+  const auto* p = reinterpret_cast<const std::byte*>(&v);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
+template <typename T>
+bool Take(std::span<const std::byte>& in, T& v) {
+  if (in.size() < sizeof(T)) return false;
+  std::memcpy(&v, in.data(), sizeof(T));
+  in = in.subspan(sizeof(T));
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::byte> PackSounds(const std::vector<GeneratedSound>& sounds) {
+  size_t total = 0;
+  for (const GeneratedSound& s : sounds) total += 32 + s.name.size() + (s.clip ? s.clip->pcm().size() * 4 : 0);
+  std::vector<std::byte> out;
+  out.reserve(total);
+  for (const GeneratedSound& s : sounds) {
+    Append(out, static_cast<uint32_t>(s.name.size()));
+    const auto* n = reinterpret_cast<const std::byte*>(s.name.data());
+    out.insert(out.end(), n, n + s.name.size());
+    const uint32_t channels = s.clip ? static_cast<uint32_t>(s.clip->channels()) : 0;
+    const uint32_t rate = s.clip ? static_cast<uint32_t>(s.clip->frequency()) : 0;
+    const uint64_t count = s.clip ? s.clip->pcm().size() : 0;
+    Append(out, channels);
+    Append(out, rate);
+    Append(out, count);
+    if (count) {
+      const auto* d = reinterpret_cast<const std::byte*>(s.clip->pcm().data());
+      out.insert(out.end(), d, d + count * sizeof(float));
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<GeneratedSound>> UnpackSounds(std::span<const std::byte> in) {
+  std::vector<GeneratedSound> out;
+  for (const Recipe& r : kRecipes) {
+    uint32_t nameLength = 0, channels = 0, rate = 0;
+    uint64_t count = 0;
+    if (!Take(in, nameLength) || nameLength != std::strlen(r.name) || in.size() < nameLength ||
+        std::memcmp(in.data(), r.name, nameLength) != 0)
+      return std::nullopt;
+    in = in.subspan(nameLength);
+    if (!Take(in, channels) || !Take(in, rate) || !Take(in, count) || count > in.size() / sizeof(float)) return std::nullopt;
+    std::vector<float> pcm(static_cast<size_t>(count));
+    std::memcpy(pcm.data(), in.data(), pcm.size() * sizeof(float));
+    in = in.subspan(pcm.size() * sizeof(float));
+    auto clip = engine::AudioClip::Create(r.name, static_cast<int>(channels), static_cast<int>(rate), std::move(pcm));
+    if (!clip) return std::nullopt;
+    out.push_back({r.name, r.loop, std::move(clip)});
+  }
+  if (!in.empty()) return std::nullopt;
+  return out;
+}
+
 const std::vector<GeneratedSound>& Sounds() {
   static std::once_flag once;
   static std::vector<GeneratedSound> sounds;
   std::call_once(once, [] {
     const auto start = std::chrono::steady_clock::now();
+    const uint64_t key = CacheKey();
+    auto ms = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    if (auto cached = engine::FileCache::Read(kSoundCacheName, key)) {
+      if (auto read = UnpackSounds(cached->bytes())) {
+        sounds = std::move(*read);
+        engine::Debug::Logf("Audio: {} sounds read from the cache in {:.0f} ms", sounds.size(), ms());
+        return;
+      }
+    }
     sounds = GenerateSounds();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    engine::Debug::Logf("Audio: {} sounds made in {:.0f} ms", sounds.size(), ms);
+    const double made = ms();
+    const bool kept = engine::FileCache::Write(kSoundCacheName, key, PackSounds(sounds));
+    engine::Debug::Logf("Audio: {} sounds made in {:.0f} ms{}", sounds.size(), made, kept ? "" : " (not cached)");
   });
   return sounds;
 }

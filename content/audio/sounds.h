@@ -15,7 +15,10 @@
 // One-shots: EngineStart, Backfire1-2, BlowOff1-2, GearShift1-2, Crash1-4, IndicatorTick (tick
 // at 0 s, tock at 0.5 s), CountdownBeep, CountdownGo, Coin, ButtonClick, LabelSlide, NearMiss,
 // Checkpoint, SpeedTrap, BombTimer, Explosion.
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,8 +35,16 @@ struct GeneratedSound {
 // Makes every sound afresh, several at once; each comes from its own fixed seed, so the samples
 // are the same on every run.
 std::vector<GeneratedSound> GenerateSounds();
-// The process's sounds, made on first use and kept (clips never change once made).
+// The process's sounds, made on first use and kept (clips never change once made). Making them
+// takes a few hundred milliseconds, so they are kept in the user's cache folder (engine/services/
+// file_cache.h) as kSoundCacheName, keyed by a hash of the generators' sources and the list of
+// sounds: a later run reads them back unless the generators changed.
 const std::vector<GeneratedSound>& Sounds();
+inline constexpr const char* kSoundCacheName = "sounds.bin";
+// The cache file's contents for `sounds`, and back: nothing unless `bytes` holds exactly the
+// sounds of this build's list, in its order, each a valid clip.
+std::vector<std::byte> PackSounds(const std::vector<GeneratedSound>& sounds);
+std::optional<std::vector<GeneratedSound>> UnpackSounds(std::span<const std::byte> bytes);
 // Registers every sound with the running engine's Resources by name.
 void RegisterSounds();
 

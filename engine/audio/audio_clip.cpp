@@ -20,7 +20,8 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int channels, int
     return nullptr;
   }
   // Whatever made the samples, the mixer only ever sees finite values in range.
-  for (float& s : pcm) s = std::isfinite(s) ? std::fmax(-1.0f, std::fmin(1.0f, s)) : 0.0f;
+  // (Comparisons rather than fmin/fmax, which are library calls here: millions of samples.)
+  for (float& s : pcm) s = std::isfinite(s) ? (s < -1.0f ? -1.0f : (s > 1.0f ? 1.0f : s)) : 0.0f;
   return std::shared_ptr<AudioClip>(new AudioClip(std::move(name), channels, frequency, std::move(pcm)));
 }
 

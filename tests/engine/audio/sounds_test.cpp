@@ -129,6 +129,41 @@ TEST(Sounds, SameSamplesEveryTime) {
   }
 }
 
+// The cache file holds the sounds exactly; a file of another list of sounds, or a damaged one,
+// gives nothing back (the game then makes them afresh).
+TEST(Sounds, TheCacheHoldsEverySampleAndRefusesAnyOtherList) {
+  const auto& sounds = content::Sounds();
+  const std::vector<std::byte> packed = content::PackSounds(sounds);
+  const auto back = content::UnpackSounds(packed);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->size(), sounds.size());
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    EXPECT_EQ((*back)[i].name, sounds[i].name);
+    EXPECT_EQ((*back)[i].loop, sounds[i].loop);
+    EXPECT_EQ((*back)[i].clip->frequency(), sounds[i].clip->frequency());
+    EXPECT_EQ((*back)[i].clip->channels(), sounds[i].clip->channels());
+    EXPECT_EQ((*back)[i].clip->pcm(), sounds[i].clip->pcm()) << sounds[i].name;
+  }
+  std::vector<GeneratedSound> swapped = sounds, fewer = sounds;
+  std::swap(swapped[0], swapped[1]);
+  fewer.pop_back();
+  std::vector<std::byte> longer = packed;
+  longer.push_back(std::byte{0});
+  const std::span<const std::byte> all(packed);
+  struct Case {
+    const char* what;
+    std::vector<std::byte> bytes;
+  };
+  const Case cases[] = {
+      {"another order", content::PackSounds(swapped)},
+      {"one missing", content::PackSounds(fewer)},
+      {"cut short", std::vector<std::byte>(all.begin(), all.end() - 1)},
+      {"bytes left over", longer},
+      {"nothing", {}},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(content::UnpackSounds(c.bytes)) << c.what;
+}
+
 // Collects every string under a key that names a clip ("...Clip", "...Clips", "...Sound") in a
 // settings asset.
 void ClipNames(const nlohmann::json& j, std::set<std::string>& out) {
