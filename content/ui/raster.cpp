@@ -43,23 +43,42 @@ Raster::Raster(int width, int height)
 
 float Raster::Coverage(float distance) const { return engine::Mathf::Clamp01(0.5f - distance / pixel_); }
 
-void Raster::Shade(const std::function<float(Vector2)>& shape, const std::function<Color(Vector2)>& color) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const Vector2 p{(static_cast<float>(x) + 0.5f) * pixel_, (static_cast<float>(y) + 0.5f) * pixel_};
-      const float a = Coverage(shape(p));
-      if (a <= 0) continue;
-      const Color c = color(p);
-      Color& d = px_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-      // Straight-alpha "over".
-      const float sa = c.a * a;
-      const float oa = sa + d.a * (1 - sa);
-      if (oa <= 0) continue;
-      d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
-      d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
-      d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
-      d.a = oa;
+namespace {
+// Shapes are signed distances that change no faster than the point moves (true distances, and
+// their min, max and offsets), so one sample at a block's centre bounds the whole block: a block
+// whose centre lies further out than its half diagonal plus half a pixel has nothing to cover.
+constexpr int kBlock = 8;
+}  // namespace
+
+template <typename Visit>
+void Raster::ForCovered(const std::function<float(Vector2)>& shape, Visit&& visit) {
+  const float reach = (0.5f + kBlock * 0.70711f) * pixel_;
+  for (int by = 0; by < height_; by += kBlock)
+    for (int bx = 0; bx < width_; bx += kBlock) {
+      const int x1 = std::min(bx + kBlock, width_), y1 = std::min(by + kBlock, height_);
+      const Vector2 mid{(static_cast<float>(bx + x1) * 0.5f) * pixel_, (static_cast<float>(by + y1) * 0.5f) * pixel_};
+      if (shape(mid) >= reach) continue;
+      for (int y = by; y < y1; ++y)
+        for (int x = bx; x < x1; ++x) {
+          const Vector2 p{(static_cast<float>(x) + 0.5f) * pixel_, (static_cast<float>(y) + 0.5f) * pixel_};
+          const float a = Coverage(shape(p));
+          if (a > 0) visit(px_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)], p, a);
+        }
     }
+}
+
+void Raster::Shade(const std::function<float(Vector2)>& shape, const std::function<Color(Vector2)>& color) {
+  ForCovered(shape, [&](Color& d, Vector2 p, float a) {
+    const Color c = color(p);
+    // Straight-alpha "over".
+    const float sa = c.a * a;
+    const float oa = sa + d.a * (1 - sa);
+    if (oa <= 0) return;
+    d.r = (c.r * sa + d.r * d.a * (1 - sa)) / oa;
+    d.g = (c.g * sa + d.g * d.a * (1 - sa)) / oa;
+    d.b = (c.b * sa + d.b * d.a * (1 - sa)) / oa;
+    d.a = oa;
+  });
 }
 
 void Raster::Fill(const std::function<float(Vector2)>& shape, Color color) {
@@ -67,11 +86,7 @@ void Raster::Fill(const std::function<float(Vector2)>& shape, Color color) {
 }
 
 void Raster::Erase(const std::function<float(Vector2)>& shape) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) {
-      const Vector2 p{(static_cast<float>(x) + 0.5f) * pixel_, (static_cast<float>(y) + 0.5f) * pixel_};
-      px_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)].a *= 1 - Coverage(shape(p));
-    }
+  ForCovered(shape, [](Color& d, Vector2, float a) { d.a *= 1 - a; });
 }
 
 std::shared_ptr<engine::Texture> Raster::ToTexture(std::string name) const {
@@ -105,7 +120,7 @@ std::shared_ptr<engine::Texture> Raster::ToTexture(std::string name) const {
         if (n > 0) d = Color{r / n, g / n, b / n, 0};
       }
   }
-  auto byte = [](float v) { return static_cast<uint8_t>(std::lround(engine::Mathf::Clamp01(v) * 255.0f)); };
+  auto byte = [](float v) { return static_cast<uint8_t>(engine::Mathf::Clamp01(v) * 255.0f + 0.5f); };
   for (size_t i = 0; i < px.size(); ++i) {
     t->pixels[i * 4 + 0] = byte(px[i].r);
     t->pixels[i * 4 + 1] = byte(px[i].g);

@@ -1,6 +1,8 @@
 #pragma once
 // A small vector painter for the interface's generated sprites: shapes given by signed distance
-// (negative inside), filled with one pixel of anti-aliasing and blended over what is there.
+// (negative inside), filled with one pixel of anti-aliasing and blended over what is there. A
+// shape's distance must not change faster than the point moves (a true distance, or min, max,
+// offsets and negations of them): the painter skips whole blocks by one sample at their centre.
 // Coordinates are the picture's own: (0, 0) bottom-left, (1, 1) top-right, y up; distances in the
 // same units. Pictures are straight-alpha RGBA, as the interface pass expects.
 #include <functional>
@@ -43,6 +45,9 @@ class Raster {
 
  private:
   float Coverage(float distance) const;
+  // Calls visit(pixel, point, coverage) for every pixel the shape covers at all.
+  template <typename Visit>
+  void ForCovered(const std::function<float(engine::Vector2)>& shape, Visit&& visit);
   int width_, height_;
   float pixel_;                 // one pixel in picture units (of the longer side)
   std::vector<engine::Color> px_;  // straight alpha, row 0 at the bottom

@@ -1,7 +1,6 @@
 #include "content/ui/sprites.h"
 
 #include <cmath>
-#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -18,7 +17,6 @@ namespace content::ui_art {
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::max();
 constexpr Vector2 kCentre{0.5f, 0.5f};
 const Color kWhite{1, 1, 1, 1};
 
@@ -33,12 +31,17 @@ Vector2 Polar(Vector2 c, float deg, float radius) {
 // Degrees counter-clockwise from up of `p` about `c`, in (-180, 180].
 float AngleOf(Vector2 p, Vector2 c) { return std::atan2(-(p.x - c.x), p.y - c.y) * engine::Mathf::Rad2Deg; }
 
-// Inside the clockwise sweep from `start` over `sweep` degrees.
-bool InSweep(float deg, float start, float sweep) {
-  float d = start - deg;  // clockwise distance from the start
+// Signed distance to the wedge about `c` that sweeps clockwise from `start` over `sweep` degrees
+// (under 360): outside it, how far the point is from the nearer of its two edges.
+float Wedge(Vector2 p, Vector2 c, float start, float sweep) {
+  float d = start - AngleOf(p, c);  // clockwise degrees from the start
   while (d < 0) d += 360;
   while (d >= 360) d -= 360;
-  return d <= sweep;
+  const bool inside = d <= sweep;
+  // Degrees to the nearer edge, at most a right angle (beyond it the centre is nearest).
+  const float off = std::min(90.0f, inside ? std::min(d, sweep - d) : std::min(d - sweep, 360 - d));
+  const float dist = (p - c).magnitude() * std::sin(off * engine::Mathf::Deg2Rad);
+  return inside ? -dist : dist;
 }
 
 // A vertical light-to-dark sheen for metal and rubber.
@@ -188,11 +191,11 @@ SpritePtr DialSprite(const DialStyle& style) {
   const float start = style.startDeg, sweep = style.sweepDeg;
   const float redStart = start - sweep * style.redFrom;
   // The scale's track and its red zone.
-  r.Fill([=](Vector2 p) { return InSweep(AngleOf(p, kCentre), start, sweep) ? Ring(p, kCentre, 0.43f, 0.006f) : kInf; },
+  r.Fill([=](Vector2 p) { return std::max(Ring(p, kCentre, 0.43f, 0.006f), Wedge(p, kCentre, start, sweep)); },
          Color{1, 1, 1, 0.35f});
   if (style.redFrom < 1)
     r.Fill([=](Vector2 p) {
-      return InSweep(AngleOf(p, kCentre), redStart, sweep * (1 - style.redFrom)) ? Ring(p, kCentre, 0.415f, 0.022f) : kInf;
+      return std::max(Ring(p, kCentre, 0.415f, 0.022f), Wedge(p, kCentre, redStart, sweep * (1 - style.redFrom)));
     }, Color{0.9f, 0.12f, 0.08f, 0.9f});
   const int ticks = static_cast<int>(std::floor(sweep / style.minorStep + 0.001f));
   for (int i = 0; i <= ticks; ++i) {
