@@ -8,11 +8,23 @@
 //                  at quality level L (3, the window's default, and 0), over the 10 s after the
 //                  hand-over: simulation plus drawing
 //   draw_ms_q<L>   the drawing's share of it
+//   startup_ms     (BM_StartUp) wall milliseconds of `lanerunner --headless` starting the demo
+//                  run (the day highway, time attack, autopilot) and stopping after its first
+//                  frame, as a separate process: the median of five runs with the sounds in the
+//                  cache folder; startup_ms_cold is the first run, with an empty cache folder
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/game_options.h"
 #include "content/scenes.h"
@@ -94,7 +106,66 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
   state.counters["draw_ms_q" + level] = 1000 * drawWall / frames;
 }
 
+extern "C" char** environ;
+
+// Runs the executable with `args`, the cache and data folders under `home`; wall seconds, or -1
+// when it did not start or did not exit cleanly.
+double RunExecutable(const std::vector<std::string>& args, const std::filesystem::path& home) {
+  std::vector<std::string> env = {"XDG_CACHE_HOME=" + (home / "cache").string(),
+                                  "XDG_DATA_HOME=" + (home / "data").string(), "SDL_AUDIODRIVER=dummy",
+                                  "ALSOFT_DRIVERS=null"};
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("XDG_CACHE_HOME=", 0) && v.rfind("XDG_DATA_HOME=", 0) && v.rfind("DISPLAY=", 0) &&
+        v.rfind("WAYLAND_DISPLAY=", 0))
+      env.push_back(v);
+  }
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const auto t0 = Clock::now();
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  if (failed) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double s = Seconds(Clock::now() - t0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? s : -1;
+}
+
+void BM_StartUp(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path home = fs::temp_directory_path() / ("lr_bench_startup_" + std::to_string(getpid()));
+  const std::string mode = std::string(PrefKeys::SelectedModeIndex) + "=" + std::to_string(kTimeAttack);
+  const std::vector<std::string> args = {LR_LANERUNNER, "--headless", "--scene", "2", "--pref", mode,
+                                         "--autopilot", "--seconds", "0.01", "--prefs", (home / "prefs.db").string()};
+  double cold = 0;
+  std::vector<double> warm;
+  for (auto _ : state) {
+    fs::remove_all(home);
+    fs::create_directories(home);
+    cold = RunExecutable(args, home);
+    for (int i = 0; i < 5; ++i) warm.push_back(RunExecutable(args, home));
+  }
+  fs::remove_all(home);
+  if (cold < 0 || *std::min_element(warm.begin(), warm.end()) < 0) {
+    state.SkipWithError("the executable did not run to its end");
+    return;
+  }
+  std::sort(warm.begin(), warm.end());
+  state.counters["startup_ms"] = 1000 * warm[warm.size() / 2];
+  state.counters["startup_ms_cold"] = 1000 * cold;
+}
+
 }  // namespace
 
+BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TimeAttackRun)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TimeAttackRunDrawn)->Arg(3)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
