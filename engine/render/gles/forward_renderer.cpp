@@ -71,7 +71,8 @@ ForwardRenderer::ForwardRenderer() {
   simple(sky_, kSkyVertex, kSkyFragment, "sky");
   simple(projector_, kProjectorVertex, kProjectorFragment, "projector");
   // The common surface variants, so a missing feature shows at start-up rather than mid-run.
-  for (unsigned f : {0u, unsigned(kLit), unsigned(kLit | kShadowed), unsigned(kTextured | kVertexColor)})
+  for (unsigned f : {0u, unsigned(kLit), unsigned(kLit | kShadowed), unsigned(kLit | kPixelLights | kVertexLights),
+                     unsigned(kTextured | kVertexColor)})
     if (!Surface(f) && error_.empty()) error_ = "surface program failed";
 
   glGenBuffers(1, &instanceVbo_);
@@ -150,9 +151,14 @@ SurfaceProgram* ForwardRenderer::Surface(unsigned f) {
   return &p;
 }
 
-unsigned ForwardRenderer::FeaturesOf(const Material& m, bool receiveShadows) const {
+unsigned ForwardRenderer::FeaturesOf(const Material& m, bool receiveShadows, int lightSet) const {
   unsigned f = 0;
-  if (!m.unlit) f |= kLit;
+  if (!m.unlit) {
+    f |= kLit;
+    const LightSet& lights = queue_.lightSets[static_cast<size_t>(lightSet)];
+    if (lights.pixelCount > 0) f |= kPixelLights;
+    if (lights.vertexCount > 0) f |= kVertexLights;
+  }
   if (m.mainTexture) f |= kTextured;
   if (m.vertexColors) f |= kVertexColor;
   if (!m.unlit && receiveShadows && shadowActive_) f |= kShadowed | (shadowTaps_ > 1 ? kSoftShadows : 0u);
@@ -487,7 +493,7 @@ GpuMesh* ForwardRenderer::BindItem(const DrawItem& it) {
   if (!g) return nullptr;
   const Material& m = *it.material;
   const GLuint tex = cache_.Get(m.mainTexture);
-  SurfaceProgram* p = Surface(FeaturesOf(m, it.receiveShadows) & ~(tex ? 0u : unsigned(kTextured)));
+  SurfaceProgram* p = Surface(FeaturesOf(m, it.receiveShadows, it.lightSet) & ~(tex ? 0u : unsigned(kTextured)));
   if (!p) return nullptr;
   glUseProgram(p->id);
   BindFrame(*p);

@@ -130,7 +130,8 @@ class ForwardRenderer {
   // the shadow map, its material and lights, its culling, its mesh's vertex array (blending is
   // the caller's). Null when the item cannot be drawn (no mesh on the GPU, no program).
   GpuMesh* BindItem(const DrawItem& it);
-  unsigned FeaturesOf(const Material& m, bool receiveShadows) const;
+  // The surface program's features for drawing with `m` and the queue's light set `lightSet`.
+  unsigned FeaturesOf(const Material& m, bool receiveShadows, int lightSet) const;
   // Uploads 4x4 matrices of `items` (in order) into the instance buffer.
   void UploadInstances(const std::vector<DrawItem>& items);
   void BindInstances(size_t firstInstance);

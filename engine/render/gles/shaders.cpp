@@ -15,6 +15,8 @@ std::string Header(unsigned f) {
   if (f & kFogLinear) h += "#define FOG_LINEAR 1\n";
   if (f & kFogExp) h += "#define FOG_EXP 1\n";
   if (f & kFogExp2) h += "#define FOG_EXP2 1\n";
+  if ((f & kLit) && (f & kPixelLights)) h += "#define PIXEL_LIGHTS 1\n";
+  if ((f & kLit) && (f & kVertexLights)) h += "#define VERTEX_LIGHTS 1\n";
   return h;
 }
 
@@ -103,11 +105,13 @@ out vec4 vColor;
 #ifdef LIT
 out vec3 vNormal;
 out vec3 vVertexLight;
+#ifdef VERTEX_LIGHTS
 uniform int uVLightCount;
 uniform vec4 uVLightPos[4];
 uniform vec4 uVLightColor[4];
 uniform vec4 uVLightDir[4];
 uniform vec4 uVLightParams[4];
+#endif
 #endif
 #ifdef SHADOWED
 uniform mat4 uShadowMatrix;
@@ -133,11 +137,13 @@ void main() {
   vec3 n = normalize(cof * aNormal * sign(det));
   vNormal = n;
   vec3 vl = vec3(0.0);
+#ifdef VERTEX_LIGHTS
   for (int i = 0; i < uVLightCount; ++i) {
     vec3 L;
     float a = LightAt(uVLightPos[i], uVLightDir[i], uVLightParams[i], world.xyz, L);
     vl += uVLightColor[i].rgb * a * max(dot(n, L), 0.0);
   }
+#endif
   vVertexLight = vl;
 #ifdef SHADOWED
   vShadow = uShadowMatrix * vec4(world.xyz + n * uShadowParams.x, 1.0);
@@ -175,11 +181,13 @@ uniform vec3 uAmbientGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec2 uSpecular;  // x: exponent, y: strength
+#ifdef PIXEL_LIGHTS
 uniform int uLightCount;
 uniform vec4 uLightPos[8];
 uniform vec4 uLightColor[8];
 uniform vec4 uLightDir[8];
 uniform vec4 uLightParams[8];
+#endif
 #endif
 #ifdef SHADOWED
 in vec4 vShadow;
@@ -235,6 +243,7 @@ void main() {
   float ns = max(dot(N, Ls), 0.0);
   diffuse += uSunColor * ns * shade;
   highlight += uSunColor * pow(max(dot(N, normalize(Ls + V)), 0.0), uSpecular.x) * step(0.0, ns) * ns * shade;
+#ifdef PIXEL_LIGHTS
   for (int i = 0; i < uLightCount; ++i) {
     vec3 L;
     float a = LightAt(uLightPos[i], uLightDir[i], uLightParams[i], vWorld, L);
@@ -242,6 +251,7 @@ void main() {
     diffuse += uLightColor[i].rgb * a * nl;
     highlight += uLightColor[i].rgb * a * nl * pow(max(dot(N, normalize(L + V)), 0.0), uSpecular.x);
   }
+#endif
   rgb = base.rgb * diffuse + highlight * uSpecular.y;
 #else
   rgb = base.rgb;

@@ -22,7 +22,11 @@ enum SurfaceFeature : unsigned {
   kFogLinear = 32,    // at most one of the three fog laws
   kFogExp = 64,
   kFogExp2 = 128,
-  kFeatureCount = 256,
+  // Lights of the object's own beyond the sun: the loops over them are compiled only where they
+  // run (an empty loop still costs a software rasteriser its whole body).
+  kPixelLights = 256,
+  kVertexLights = 512,
+  kFeatureCount = 1024,
 };
 
 inline constexpr int kMaxPixelLights = 8, kMaxVertexLights = 4;
