@@ -52,6 +52,11 @@ engine::GameObject* AddEmpty(engine::GameObject& parent, std::string name, engin
   return go;
 }
 
+float ScreenHeightAt(const engine::Mesh& mesh, float metres) {
+  // The picture spans 2 tan(30 degrees) = 1.1547 m of height per metre of distance.
+  return 2 * mesh.bounds.extents.magnitude() / (1.1547f * metres);
+}
+
 std::string Num(float v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(std::round(v * 100.0f) / 100.0f));

@@ -41,6 +41,10 @@ engine::GameObject* AddEmpty(engine::GameObject& parent, std::string name, engin
 void ShowMesh(engine::GameObject& object, std::shared_ptr<engine::Mesh> mesh,
               std::vector<std::shared_ptr<engine::Material>> materials);
 
+// The share of the picture's height `mesh` covers seen from `metres` away through the chase
+// camera's 60 degree lens: a level of detail's switch point, given as a distance.
+float ScreenHeightAt(const engine::Mesh& mesh, float metres);
+
 // "3.25" style text for cache keys built from sizes.
 std::string Num(float v);
 

@@ -264,7 +264,7 @@ float Hash01(unsigned seed, unsigned k) {
 }
 }  // namespace
 
-void MeshBuilder::Blob(Vector3 centre, Vector3 radii, float jitter, unsigned seed) {
+void MeshBuilder::Blob(Vector3 centre, Vector3 radii, float jitter, unsigned seed, bool split) {
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
   std::vector<Vector3> vs = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
@@ -282,20 +282,27 @@ void MeshBuilder::Blob(Vector3 centre, Vector3 radii, float jitter, unsigned see
     mids[key] = k;
     return k;
   };
-  std::vector<std::array<int, 3>> split;
+  std::vector<std::array<int, 3>> parts;
   for (const auto& f : faces) {
+    if (!split) {
+      parts.push_back(f);
+      continue;
+    }
     const int a = mid(f[0], f[1]), b = mid(f[1], f[2]), c = mid(f[2], f[0]);
-    split.push_back({f[0], a, c});
-    split.push_back({f[1], b, a});
-    split.push_back({f[2], c, b});
-    split.push_back({a, b, c});
+    parts.push_back({f[0], a, c});
+    parts.push_back({f[1], b, a});
+    parts.push_back({f[2], c, b});
+    parts.push_back({a, b, c});
   }
   std::vector<Vector3> pts(vs.size());
+  // Left whole, the corners are pushed out so the ball spans its radii along the axes as the split
+  // one does (the corners of an icosahedron lie only 0.85 of the way out along them).
+  const float reach = split ? 1.0f : std::sqrt(1 + t * t) / t;
   for (size_t i = 0; i < vs.size(); ++i) {
-    const float k = 1.0f + jitter * (2.0f * Hash01(seed, static_cast<unsigned>(i)) - 1.0f);
+    const float k = reach * (1.0f + jitter * (2.0f * Hash01(seed, static_cast<unsigned>(i)) - 1.0f));
     pts[i] = centre + Vector3::Scale(vs[i] * k, radii);
   }
-  for (const auto& f : split) {
+  for (const auto& f : parts) {
     Vector3 a = pts[static_cast<size_t>(f[0])], b = pts[static_cast<size_t>(f[1])], c = pts[static_cast<size_t>(f[2])];
     const Vector3 out = (a + b + c) / 3.0f - centre;
     if (Vector3::Dot(Vector3::Cross(b - a, c - a), out) < 0) std::swap(b, c);

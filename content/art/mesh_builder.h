@@ -69,9 +69,10 @@ class MeshBuilder {
   // Cylinder (or frustum) from `a` to `b`, capped at both ends.
   void Cylinder(Vector3 a, Vector3 b, float radius, int segments, bool smooth = false);
   void Frustum(Vector3 a, Vector3 b, float radiusA, float radiusB, int segments, bool smooth = false);
-  // A rough faceted ball: an icosahedron split once, each corner pushed in or out by up to
-  // `jitter` of the radius, the same way for the same seed.
-  void Blob(Vector3 centre, Vector3 radii, float jitter, unsigned seed);
+  // A rough faceted ball: an icosahedron split once (or, `split` false, left whole: the same
+  // ball in a quarter of the triangles), each corner pushed in or out by up to `jitter` of the
+  // radius, the same way for the same seed.
+  void Blob(Vector3 centre, Vector3 radii, float jitter, unsigned seed, bool split = true);
 
   bool empty() const { return vertices_.empty(); }
   // The finished mesh: bounds, tangents, one index list per sub-mesh.

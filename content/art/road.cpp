@@ -104,9 +104,10 @@ std::shared_ptr<engine::Mesh> MedianMesh(float L) {
   return CachedMesh("Highway_Median_" + Num(L), true, [L](MeshBuilder& b) { RunAlongZ(b, JerseyProfile(0), 0, L); });
 }
 
-// Guard rail: posts every 2 m and a steel beam on spacer blocks, on the side `s` (+1 right).
-void GuardRail(MeshBuilder& b, float x, float s, float L) {
-  for (float z = 1.0f; z < L; z += 2.0f) {
+// Guard rail: posts every 2 m and a steel beam on spacer blocks, on the side `s` (+1 right). From
+// far down the road (`posts` 0) the beam alone; a post is under a pixel wide there.
+void GuardRail(MeshBuilder& b, float x, float s, float L, bool posts) {
+  for (float z = 1.0f; posts && z < L; z += 2.0f) {
     b.SetSubMesh(1);
     b.Box({x, 0.36f, z}, {0.1f, 0.8f, 0.12f});
     b.Box({x - s * 0.12f, 0.62f, z}, {0.14f, 0.16f, 0.1f});
@@ -125,10 +126,21 @@ void GuardRail(MeshBuilder& b, float x, float s, float L) {
 }
 
 std::shared_ptr<engine::Mesh> RailsMesh(float L) {
-  return CachedMesh("Highway_GuardRails_" + Num(L), true, [L](MeshBuilder& b) {
-    GuardRail(b, kGuardRailX, 1, L);
-    GuardRail(b, -kGuardRailX, -1, L);
-  }, 2);
+  const std::string name = "Highway_GuardRails_" + Num(L);
+  auto rails = [L](bool posts) {
+    return [L, posts](MeshBuilder& b) {
+      GuardRail(b, kGuardRailX, 1, L, posts);
+      GuardRail(b, -kGuardRailX, -1, L, posts);
+    };
+  };
+  auto mesh = CachedMesh(name, true, rails(true), 2);
+  if (mesh->lods.empty()) {
+    // A piece whose middle is 300 m off (its near end at least 270 m) has posts of a third of a
+    // pixel: they would only shimmer.
+    auto far = CachedMesh(name + "_Far", true, rails(false), 2);
+    mesh->lods = {{far, ScreenHeightAt(*mesh, 300)}};
+  }
+  return mesh;
 }
 
 // Median lamp: a mast on the barrier with an arm over each carriageway (sub-mesh 0), heads
@@ -222,7 +234,7 @@ engine::Template GuardRailModel() {
     auto mesh = CachedMesh("Barrier_GuardRail_4", true, [](MeshBuilder& b) {
       // The same rail as the highway's, 4 m long, beam side towards -x.
       b.SetTransform(Matrix4x4::Translate({0.21f, 0, -2.0f}));
-      GuardRail(b, 0.0f, 1, 4.0f);
+      GuardRail(b, 0.0f, 1, 4.0f, true);
       b.ResetTransform();
     }, 2);
     ShowMesh(root, mesh, GetMaterials({"Road/GuardRail", "Road/LampPost"}));

@@ -36,32 +36,44 @@ float SmoothNoise(float x, float z, float cell, uint32_t seed) {
 
 const char* TreeName(TreeKind k) { return k == TreeKind::Pine ? "Pine" : "Round"; }
 
+// `whole`: the round crowns' balls left unsplit (the far level).
+void BuildTreeMesh(MeshBuilder& b, TreeKind kind, int v, bool whole) {
+  if (kind == TreeKind::Pine) {
+    const float heights[] = {7.0f, 9.5f, 12.0f};
+    const float h = heights[v], k = h / 7.0f;
+    b.SetSubMesh(0);
+    b.Cylinder({0, -0.2f, 0}, {0, 1.8f * k, 0}, 0.18f * k, 7);
+    b.SetSubMesh(1);
+    // Three stacked tiers, each narrower, the last coming to a point.
+    const float tiers[3][3] = {{1.2f, 3.6f, 2.1f}, {2.8f, 5.3f, 1.6f}, {4.3f, 7.0f, 1.1f}};
+    for (int i = 0; i < 3; ++i) {
+      const float y0 = tiers[i][0] * k, y1 = tiers[i][1] * k, r = tiers[i][2] * std::sqrt(k);
+      b.Frustum({0, y0, 0}, {0, y1, 0}, r, i == 2 ? 0.0f : r * 0.3f, 8);
+    }
+  } else {
+    const float scales[] = {1.0f, 0.75f, 1.25f};
+    const float k = scales[v];
+    b.SetSubMesh(0);
+    b.Frustum({0, -0.2f, 0}, {0, 3.0f * k, 0}, 0.26f * k, 0.18f * k, 7);
+    b.SetSubMesh(1);
+    b.Blob({0, 4.3f * k, 0}, Vector3{2.5f, 2.1f, 2.5f} * k, 0.12f, 17u + static_cast<unsigned>(v), !whole);
+    b.Blob({1.3f * k, 3.6f * k, 0.5f * k}, Vector3{1.5f, 1.3f, 1.5f} * k, 0.12f, 29u + static_cast<unsigned>(v), !whole);
+    b.Blob({-1.0f * k, 3.8f * k, -0.9f * k}, Vector3{1.4f, 1.3f, 1.4f} * k, 0.12f, 41u + static_cast<unsigned>(v), !whole);
+  }
+}
+
 std::shared_ptr<engine::Mesh> TreeMesh(TreeKind kind, int v) {
   v = ((v % 3) + 3) % 3;
-  return CachedMesh(std::string("Tree_") + TreeName(kind) + "_" + std::to_string(v), true, [kind, v](MeshBuilder& b) {
-    if (kind == TreeKind::Pine) {
-      const float heights[] = {7.0f, 9.5f, 12.0f};
-      const float h = heights[v], k = h / 7.0f;
-      b.SetSubMesh(0);
-      b.Cylinder({0, -0.2f, 0}, {0, 1.8f * k, 0}, 0.18f * k, 7);
-      b.SetSubMesh(1);
-      // Three stacked tiers, each narrower, the last coming to a point.
-      const float tiers[3][3] = {{1.2f, 3.6f, 2.1f}, {2.8f, 5.3f, 1.6f}, {4.3f, 7.0f, 1.1f}};
-      for (int i = 0; i < 3; ++i) {
-        const float y0 = tiers[i][0] * k, y1 = tiers[i][1] * k, r = tiers[i][2] * std::sqrt(k);
-        b.Frustum({0, y0, 0}, {0, y1, 0}, r, i == 2 ? 0.0f : r * 0.3f, 8);
-      }
-    } else {
-      const float scales[] = {1.0f, 0.75f, 1.25f};
-      const float k = scales[v];
-      b.SetSubMesh(0);
-      b.Frustum({0, -0.2f, 0}, {0, 3.0f * k, 0}, 0.26f * k, 0.18f * k, 7);
-      b.SetSubMesh(1);
-      b.Blob({0, 4.3f * k, 0}, Vector3{2.5f, 2.1f, 2.5f} * k, 0.12f, 17u + static_cast<unsigned>(v));
-      b.Blob({1.3f * k, 3.6f * k, 0.5f * k}, Vector3{1.5f, 1.3f, 1.5f} * k, 0.12f, 29u + static_cast<unsigned>(v));
-      b.Blob({-1.0f * k, 3.8f * k, -0.9f * k}, Vector3{1.4f, 1.3f, 1.4f} * k, 0.12f, 41u + static_cast<unsigned>(v));
-    }
-  }, 2);
+  const std::string name = std::string("Tree_") + TreeName(kind) + "_" + std::to_string(v);
+  auto mesh = CachedMesh(name, true, [kind, v](MeshBuilder& b) { BuildTreeMesh(b, kind, v, false); }, 2);
+  if (kind == TreeKind::Round && mesh->lods.empty()) {
+    // Past 120 m a crown is a few dozen pixels: its balls keep their corners and lose the facets
+    // between them. (Its shadow stays the full crown's: a crown's shadow on the verge beside the
+    // road is large enough for the coarser outline to show.)
+    auto far = CachedMesh(name + "_Far", true, [kind, v](MeshBuilder& b) { BuildTreeMesh(b, kind, v, true); }, 2);
+    mesh->lods = {{far, ScreenHeightAt(*mesh, 120)}};
+  }
+  return mesh;
 }
 
 const char* BuildingName(BuildingKind k) {

@@ -182,3 +182,34 @@ TEST_F(ArtMeshes, RegistrationNamesEveryPieceAndMesh) {
   EXPECT_EQ(MeshOf(a->transform()->Find("Chassis/Body")), MeshOf(b->transform()->Find("Chassis/Body")));
   EXPECT_EQ(MeshOf(a->transform()->Find("Wheels/FL_Wheel")), MeshOf(a->transform()->Find("Wheels/RR_Wheel")));
 }
+
+TEST_F(ArtMeshes, LevelsOfDetailAreTheSameShapeInFewerTriangles) {
+  // Build what the highway shows, so every family with levels has made them.
+  for (const char* t : {"Art/Road_Highway_60_Trees", "Art/Road_Highway_30", "Art/Car_Sedan_Red", "Art/Bus_City"})
+    ASSERT_NE(Make(t), nullptr) << t;
+  int withLevels = 0;
+  for (const auto& [name, info] : content::art::GeneratedMeshes()) {
+    const Mesh& m = *info.mesh;
+    if (m.lods.empty()) continue;
+    SCOPED_TRACE(name);
+    ++withLevels;
+    const Mesh* finer = &m;
+    float lastHeight = 1e9f;
+    for (const engine::MeshLod& lod : m.lods) {
+      ASSERT_NE(lod.mesh, nullptr);
+      // The renderer reads the levels finest first, switching at ever smaller sizes.
+      EXPECT_GT(lod.screenHeight, 0.0f);
+      EXPECT_LT(lod.screenHeight, lastHeight);
+      lastHeight = lod.screenHeight;
+      // One material per part at every level, fewer triangles, about the same size: a switch
+      // neither recolours nor jumps.
+      EXPECT_EQ(lod.mesh->subMeshCount(), m.subMeshCount());
+      EXPECT_LT(lod.mesh->allTriangles().size(), finer->allTriangles().size());
+      const float largest = std::max({m.bounds.size().x, m.bounds.size().y, m.bounds.size().z});
+      EXPECT_LT(Vector3::Distance(lod.mesh->bounds.size(), m.bounds.size()), 0.08f * largest);
+      EXPECT_LT(Vector3::Distance(lod.mesh->bounds.center, m.bounds.center), 0.08f * largest);
+      finer = lod.mesh.get();
+    }
+  }
+  EXPECT_GE(withLevels, 4);  // wheels, round trees and guard rails at least
+}
