@@ -1,205 +1,175 @@
-// A highway frame at 1280 x 720 through the real renderer on whatever GLES 3 the machine has
-// (llvmpipe without a GPU): 60 cars of six boxes each in six paints, 30 road pieces with lane
-// marks and barriers, a sun with its shadow map, a chase camera. Cars move every frame, as in a
-// run.
+// The real highway frame at 1280 x 720 through the real renderer on whatever GLES 3 the machine
+// has (llvmpipe without a GPU): the day or night highway scene of the game, in time-attack mode
+// with the autopilot driving, 10 s into the run (traffic, road pieces, lamps and the interface as
+// a player sees them), at each quality level. The game goes on between pictures, as in a run;
+// only the drawing is timed.
 //
-//   cpu_ms_per_frame  time inside the renderer's frame call: culling, light choice, sorting and
-//                     GL command submission (on llvmpipe this includes vertex shading, which it
-//                     does on the calling thread); not the GPU's work
-//   draw_calls        GL draw calls per frame, shadow pass included
-//   fps_offscreen     whole frames per second, waiting for the GPU to finish each one
-//   cull_sort_ms      the CPU draw lists alone (no GL): what the game thread pays on any GPU
+//   frame_ms      wall milliseconds per picture, waiting for the GPU to finish it (the time
+//                 column shows the same)
+//   cpu_ms        the renderer's submission: culling, lights, sorting and GL calls up to the copy
+//                 into the output (on llvmpipe this includes vertex shading and binning, which it
+//                 does on the calling thread)
+//   main_cpu_ms   CPU time of the drawing thread per picture, and all_cpu_ms of every thread (the
+//                 driver's rasteriser threads too): the work done, which other programs on the
+//                 machine do not inflate as they do the wall figures
+//   draw_calls    GL draw calls per picture, every pass included
+//   triangles     triangles sent per picture, copies and the shadow pass included
+//   shadow_tris   the shadow pass's part of them
+//   casters       shadow casters drawn (0 without a shadow map)
+//   page_faults   minor page faults of the process per picture (the driver's heap growing back)
+//   cull_sort_ms  (BM_HighwayCullAndSort) the CPU draw lists alone, no GL: what the game thread
+//                 pays on any GPU
+//
+// LR_BENCH_PICTURES=DIR saves the last picture of each case there (highway_<scene>_q<level>.png),
+// to look at what was measured. LR_BENCH_FRAMES=N draws exactly N pictures per case instead of
+// 2 s worth; run under `valgrind --tool=callgrind --instr-atstart=no` only those pictures (and
+// the game frames between them, about 2 % of it) are counted: every thread's instructions, a
+// figure no other load on the machine moves (docs/performance.md, "Drawn frame").
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
-#include <vector>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
+#include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/platform/offscreen.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
-#include "engine/render/environment.h"
-#include "engine/render/light.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/render/primitives.h"
 #include "engine/render/quality.h"
 #include "engine/render/registry.h"
 #include "engine/render/render_queue.h"
+#include "player_data/pref_keys.h"
 
 namespace {
 
 using namespace engine;
+using Clock = std::chrono::steady_clock;
 
-std::shared_ptr<Material> Paint(Color c, float smooth = 0.4f) {
-  auto m = std::make_shared<Material>();
-  m->color = c;
-  m->smoothness = smooth;
-  return m;
+constexpr int kTimeAttack = 2;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kInto = 10;  // s of game time before measuring: the bus handed over, traffic about
+
+long PageFaults() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_minflt + u.ru_majflt;
 }
 
-// One mesh of several boxes, each in the sub-mesh given: a car shape (paint, glass, lamps) or a
-// road piece (asphalt, marks, barriers), as the art library builds them.
-struct Box {
-  Vector3 centre, size;
-  int subMesh;
-};
-std::shared_ptr<Mesh> Boxes(const char* name, const std::vector<Box>& boxes, int subMeshes) {
-  auto m = std::make_shared<Mesh>();
-  m->name = name;
-  m->subMeshes.assign(static_cast<size_t>(subMeshes), {});
-  const Mesh& cube = *Primitives::Cube();
-  for (const Box& b : boxes) {
-    const int base = m->vertexCount();
-    for (int i = 0; i < cube.vertexCount(); ++i) {
-      m->vertices.push_back(b.centre + Vector3::Scale(cube.vertices[static_cast<size_t>(i)], b.size));
-      m->normals.push_back(cube.normals[static_cast<size_t>(i)]);
-      m->uv.push_back(cube.uv[static_cast<size_t>(i)]);
-    }
-    for (int idx : cube.triangles()) m->subMeshes[static_cast<size_t>(b.subMesh)].push_back(base + idx);
-  }
-  m->RecalculateBounds();
-  return m;
+// CPU seconds used so far by this thread (RUSAGE_THREAD) or by every thread of the process.
+double CpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-GameObject* Show(const char* name, Transform* parent, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> mats,
-                 Vector3 pos, Vector3 scale = Vector3::one()) {
-  GameObject* go = GameObject::Create(name, parent);
-  go->transform()->SetLocalPosition(pos);
-  go->transform()->SetLocalScale(scale);
-  go->AddComponent<MeshFilter>()->sharedMesh = std::move(mesh);
-  go->AddComponent<MeshRenderer>()->sharedMaterials = std::move(mats);
-  return go;
+// A fresh engine with highway scene `scene` (2 day, 3 night) loaded, the autopilot driving.
+std::unique_ptr<Engine> StartRun(int scene) {
+  auto engine = std::make_unique<Engine>(Engine::Options{kFrame, 1});
+  engine->launch.autopilot = true;
+  content::RegisterScenes();
+  PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, kTimeAttack);
+  engine->LoadNow(*SceneManager::Find(scene));
+  return engine;
 }
 
-struct Highway {
-  std::vector<Transform*> cars;
-  Camera* camera = nullptr;
+const char* SceneName(int scene) { return scene == 3 ? "night" : "day"; }
 
-  void Build() {
-    RenderSettings& env = RenderSettings::Get();
-    env.fog = true;
-    env.fogDensity = 0.004f;
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform()->SetEulerAngles(Vector3{45, 30, 0});
-    Light* l = sun->AddComponent<Light>();
-    l->type = LightType::Directional;
-    l->shadows = LightShadows::Soft;
-
-    // Road pieces: asphalt with three lane marks and a barrier each side, on grass.
-    std::vector<Box> road = {{{0, -0.1f, 10}, {27, 0.2f, 20}, 0}, {{0, -0.2f, 10}, {120, 0.2f, 20}, 3}};
-    for (float x : {-4.5f, 0.0f, 4.5f}) road.push_back({{x, 0.01f, 10}, {0.15f, 0.02f, 6}, 1});
-    for (float x : {-13.5f, 13.5f}) road.push_back({{x, 0.5f, 10}, {0.3f, 0.8f, 20}, 2});
-    const auto roadMesh = Boxes("Road", road, 4);
-    const std::vector<std::shared_ptr<Material>> roadMats = {Paint(Color{0.22f, 0.22f, 0.24f}, 0.1f),
-                                                             Paint(Color{0.95f, 0.95f, 0.9f}, 0.1f),
-                                                             Paint(Color{0.7f, 0.72f, 0.75f}, 0.5f),
-                                                             Paint(Color{0.3f, 0.55f, 0.25f}, 0.0f)};
-    for (int i = 0; i < 30; ++i)
-      Show("Road", nullptr, roadMesh, roadMats, Vector3{0, 0, static_cast<float>(i) * 20.0f});
-
-    // Cars: three shapes (saloon, van, hatch) of body, glass and lamps, in six paints, on four
-    // wheels that share one mesh.
-    const std::shared_ptr<Mesh> shapes[] = {
-        Boxes("Saloon", {{{0, 0.7f, 0}, {1.8f, 0.7f, 4.4f}, 0}, {{0, 1.3f, -0.2f}, {1.6f, 0.55f, 2.2f}, 1}, {{0, 0.75f, 2.2f}, {1.5f, 0.15f, 0.05f}, 2}}, 3),
-        Boxes("Van", {{{0, 1.1f, 0}, {1.9f, 1.6f, 4.8f}, 0}, {{0, 1.5f, 1.9f}, {1.7f, 0.6f, 1.0f}, 1}, {{0, 0.8f, 2.4f}, {1.6f, 0.15f, 0.05f}, 2}}, 3),
-        Boxes("Hatch", {{{0, 0.7f, 0}, {1.7f, 0.7f, 3.6f}, 0}, {{0, 1.3f, -0.4f}, {1.5f, 0.6f, 1.8f}, 1}, {{0, 0.75f, 1.8f}, {1.4f, 0.15f, 0.05f}, 2}}, 3),
-    };
-    const auto wheel = Boxes("Wheel", {{{0, 0, 0}, {0.3f, 0.7f, 0.7f}, 0}, {{0, 0, 0}, {0.32f, 0.35f, 0.35f}, 1}}, 2);
-    const std::vector<std::shared_ptr<Material>> wheelMats = {Paint(Color{0.05f, 0.05f, 0.05f}, 0.1f), Paint(Color{0.8f, 0.8f, 0.8f}, 0.7f)};
-    const Color paints[] = {{0.8f, 0.1f, 0.1f}, {0.1f, 0.3f, 0.8f}, {0.9f, 0.9f, 0.9f},
-                            {0.1f, 0.1f, 0.12f}, {0.95f, 0.75f, 0.1f}, {0.2f, 0.6f, 0.3f}};
-    const auto glass = Paint(Color{0.1f, 0.15f, 0.2f}, 0.9f), lamps = Paint(Color{1, 0.95f, 0.8f}, 0.2f);
-    lamps->emission = true;
-    lamps->emissionColor = Color{0.8f, 0.75f, 0.6f};
-    std::vector<std::shared_ptr<Material>> bodies;
-    for (Color c : paints) bodies.push_back(Paint(c, 0.6f));
-    for (int i = 0; i < 60; ++i) {
-      const float lane = static_cast<float>(i % 6) * 4.5f - 11.25f;
-      GameObject* car = Show("Car", nullptr, shapes[i % 3], {bodies[static_cast<size_t>(i / 3) % bodies.size()], glass, lamps},
-                             Vector3{lane, 0, 15.0f + static_cast<float>(i / 6) * 55.0f + static_cast<float>(i % 3) * 12.0f});
-      for (float x : {-0.85f, 0.85f})
-        for (float z : {-1.35f, 1.35f}) Show("Wheel", car->transform(), wheel, wheelMats, Vector3{x, 0.35f, z});
-      cars.push_back(car->transform());
-    }
-    GameObject* cam = GameObject::Create("Main Camera");
-    cam->tag = "MainCamera";
-    cam->transform()->SetPosition(Vector3{0, 6, -8});
-    cam->transform()->SetEulerAngles(Vector3{14, 0, 0});
-    camera = cam->AddComponent<Camera>();
-    camera->fieldOfView = 55;
-    camera->farClipPlane = 700;
-  }
-
-  // Traffic rolls on; the camera stays, as the chase camera does relative to the road ahead.
-  void Move(float dt) {
-    for (size_t i = 0; i < cars.size(); ++i) {
-      Vector3 p = cars[i]->position();
-      p.z += (i % 2 ? 20.0f : 25.0f) * dt;
-      if (p.z > 600) p.z -= 590;
-      cars[i]->SetPosition(p);
-    }
-  }
-  // Every renderer with its own material copies, as if each car had been recoloured: nothing
-  // can share a draw.
-  void Unshare() {
-    for (MeshRenderer* r : RenderRegistry::Get().meshRenderers) r->materials();
-  }
-};
-
+// {scene, quality level}
 void BM_HighwayFrame(benchmark::State& state) {
-  Engine e(Engine::Options{1.0 / 60.0, 1});
+  const int scene = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
+  auto engine = StartRun(scene);
   std::string error;
   auto view = OffscreenView::Create(1280, 720, error);
   if (!view) {
     state.SkipWithError(error.c_str());
     return;
   }
-  QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
-  Highway road;
-  road.Build();
-  if (state.range(1)) road.Unshare();
-  e.Frame();
-  view->Draw();  // uploads and shader compiles happen once, before measuring
-  double cpu = 0;
-  long draws = 0;
-  const auto t0 = std::chrono::steady_clock::now();
-  for (auto _ : state) {
-    road.Move(1.0f / 60.0f);
-    view->Draw();  // waits for the GPU
-    cpu += view->renderer().stats().cpuMilliseconds;
-    draws += view->renderer().stats().drawCalls;
+  QualitySettings::SetQualityLevel(level);
+  engine->RunFor(kInto);
+  // Uploads and shader compiles happen before measuring.
+  for (int i = 0; i < 3; ++i) {
+    engine->Frame();
+    view->Draw(static_cast<float>(kFrame));
   }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double wall = 0, cpu = 0, mainCpu = 0, allCpu = 0;
+  long draws = 0, triangles = 0, shadowTriangles = 0, casters = 0, faults = 0;
+  CALLGRIND_START_INSTRUMENTATION;
+  for (auto _ : state) {
+    engine->Frame();
+    const long f0 = PageFaults();
+    const double m0 = CpuSeconds(RUSAGE_THREAD), a0 = CpuSeconds(RUSAGE_SELF);
+    const auto t0 = Clock::now();
+    view->Draw(static_cast<float>(kFrame));
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    mainCpu += CpuSeconds(RUSAGE_THREAD) - m0;
+    allCpu += CpuSeconds(RUSAGE_SELF) - a0;
+    faults += PageFaults() - f0;
+    state.SetIterationTime(s);
+    wall += s;
+    const gles::RenderStats& st = view->renderer().stats();
+    cpu += st.cpuMilliseconds;
+    draws += st.drawCalls;
+    triangles += st.triangles;
+    shadowTriangles += st.shadowTriangles;
+    casters += st.shadowCasters;
+  }
+  CALLGRIND_STOP_INSTRUMENTATION;
   const double n = static_cast<double>(state.iterations());
-  state.counters["cpu_ms_per_frame"] = cpu / n;
+  state.counters["frame_ms"] = 1000 * wall / n;
+  state.counters["cpu_ms"] = cpu / n;
+  state.counters["main_cpu_ms"] = 1000 * mainCpu / n;
+  state.counters["all_cpu_ms"] = 1000 * allCpu / n;
   state.counters["draw_calls"] = static_cast<double>(draws) / n;
-  state.counters["fps_offscreen"] = n / wall;
-  state.counters["renderers"] = static_cast<double>(RenderRegistry::Get().meshRenderers.size());
-  state.SetLabel(QualitySettings::current().name + (state.range(1) ? ", no shared materials, " : ", ") +
+  state.counters["triangles"] = static_cast<double>(triangles) / n;
+  state.counters["shadow_tris"] = static_cast<double>(shadowTriangles) / n;
+  state.counters["casters"] = static_cast<double>(casters) / n;
+  state.counters["page_faults"] = static_cast<double>(faults) / n;
+  state.SetLabel(std::string(SceneName(scene)) + ", " + QualitySettings::current().name + ", " +
                  gles::ForwardRenderer::Describe());
+  if (const char* dir = std::getenv("LR_BENCH_PICTURES")) {
+    const std::string path = std::string(dir) + "/highway_" + SceneName(scene) + "_q" + std::to_string(level) + ".png";
+    if (!view->SavePng(path, error)) state.SkipWithError(error.c_str());
+  }
 }
 
+// The draw lists of the day scene's main camera without GL, as the renderer builds them.
 void BM_HighwayCullAndSort(benchmark::State& state) {
-  Engine e(Engine::Options{1.0 / 60.0, 1});
-  Highway road;
-  road.Build();
-  e.Frame();
+  auto engine = StartRun(2);
+  engine->RunFor(kInto);
+  Camera* cam = Camera::main();
+  if (!cam) {
+    state.SkipWithError("the highway has no main camera");
+    return;
+  }
   RenderQueue queue;
-  ViewInfo view;
-  const Camera& cam = *road.camera;
-  view.view = cam.worldToCameraMatrix();
-  view.projection = cam.projectionMatrix(1280.0f / 720.0f);
-  view.viewProjection = view.projection * view.view;
-  view.position = cam.transform()->position();
-  view.frustum = Frustum::FromMatrix(view.viewProjection);
   double ms = 0;
   for (auto _ : state) {
-    road.Move(1.0f / 60.0f);
-    const auto t0 = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    engine->Frame();
+    state.ResumeTiming();
+    ViewInfo view;
+    view.view = cam->worldToCameraMatrix();
+    view.projection = cam->projectionMatrix(1280.0f / 720.0f);
+    view.viewProjection = view.projection * view.view;
+    view.position = cam->transform()->position();
+    view.forward = cam->transform()->forward();
+    view.frustum = Frustum::FromMatrix(view.viewProjection);
+    view.cullingMask = cam->cullingMask;
+    const auto t0 = Clock::now();
     queue.CollectLights(RenderRegistry::Get());
-    queue.Build(RenderRegistry::Get(), view, 4);
-    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    queue.Build(RenderRegistry::Get(), view, QualitySettings::level(3).pixelLightCount);
+    ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     benchmark::DoNotOptimize(queue.opaqueBatches.data());
   }
   state.counters["cull_sort_ms"] = ms / static_cast<double>(state.iterations());
@@ -209,7 +179,19 @@ void BM_HighwayCullAndSort(benchmark::State& state) {
 
 }  // namespace
 
-// {quality level, unshared materials}. Level 3 is what a window starts with; 0 and 5 bracket
-// it; the last case shows what batching saves.
-BENCHMARK(BM_HighwayFrame)->Args({3, 0})->Args({0, 0})->Args({5, 0})->Args({3, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_HighwayCullAndSort)->Unit(benchmark::kMicrosecond);
+// Level 3 is what a window starts with; 0 is the lightest; night has no sun shadow but lamps.
+const bool registered = [] {
+  auto* frame = benchmark::RegisterBenchmark("BM_HighwayFrame", BM_HighwayFrame)
+                    ->ArgsProduct({{2, 3}, {0, 1, 2, 3, 4, 5}})
+                    ->ArgNames({"scene", "q"})
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+  const char* frames = std::getenv("LR_BENCH_FRAMES");
+  if (frames && std::atoi(frames) > 0) {
+    frame->Iterations(std::atoi(frames));
+  } else {
+    frame->MinTime(2.0);
+  }
+  benchmark::RegisterBenchmark("BM_HighwayCullAndSort", BM_HighwayCullAndSort)->Unit(benchmark::kMicrosecond);
+  return true;
+}();
