@@ -1,12 +1,20 @@
 #include "content/ui/sprites.h"
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <span>
+#include <string>
 #include <tuple>
+
+#include <fmt/format.h>
 
 #include "content/ui/raster.h"
 #include "engine/core/math/mathf.h"
+#include "engine/render/material.h"
+#include "engine/services/file_cache.h"
 #include "engine/ui/graphic.h"
 
 using engine::Color;
@@ -20,7 +28,32 @@ namespace {
 constexpr Vector2 kCentre{0.5f, 0.5f};
 const Color kWhite{1, 1, 1, 1};
 
-SpritePtr Make(const Raster& r, const char* name) { return ui::Sprite::Create(r.ToTexture(name), {}, name); }
+}  // namespace
+
+SpritePtr Painted(const char* name, const std::string& entry, std::string_view params, int width, int height,
+                  const std::function<void(Raster&)>& paint) {
+  namespace cache = engine::FileCache;
+  const uint64_t key = cache::Hash(params, cache::Hash(LR_UI_ART_SOURCES_HASH));
+  const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+  auto texture = std::make_shared<engine::Texture>();
+  texture->name = name;
+  texture->width = width;
+  texture->height = height;
+  texture->repeat = false;
+  texture->mipmaps = false;
+  if (auto kept = cache::Read(entry, key); kept && kept->bytes().size() == bytes) {
+    const auto* p = reinterpret_cast<const uint8_t*>(kept->bytes().data());
+    texture->pixels.assign(p, p + bytes);
+  } else {
+    Raster r(width, height);
+    paint(r);
+    texture = r.ToTexture(name);
+    cache::Write(entry, key, std::as_bytes(std::span(texture->pixels)));
+  }
+  return ui::Sprite::Create(std::move(texture), {}, name);
+}
+
+namespace {
 
 // The point at `deg` (counter-clockwise from up) and `radius` from `c`.
 Vector2 Polar(Vector2 c, float deg, float radius) {
@@ -44,6 +77,9 @@ float Wedge(Vector2 p, Vector2 c, float start, float sweep) {
   return inside ? -dist : dist;
 }
 
+void PaintIcon(Raster& r, Icon icon);
+void PaintDial(Raster& r, const DialStyle& style);
+
 // A vertical light-to-dark sheen for metal and rubber.
 Color Sheen(Color top, Color bottom, float y) {
   return Color::Lerp(bottom, top, engine::Mathf::Clamp01(y));
@@ -52,8 +88,7 @@ Color Sheen(Color top, Color bottom, float y) {
 }  // namespace
 
 SpritePtr SteeringWheelSprite() {
-  static const SpritePtr sprite = [] {
-    Raster r(384, 384);
+  static const SpritePtr sprite = Painted("UI/SteeringWheel", "ui-steering-wheel", "", 384, 384, [](Raster& r) {
     const Color rubberTop{0.24f, 0.24f, 0.26f, 1}, rubberBottom{0.08f, 0.08f, 0.09f, 1};
     const Color steelTop{0.72f, 0.74f, 0.78f, 1}, steelBottom{0.36f, 0.38f, 0.42f, 1};
     // A soft shadow under the rim so the wheel reads over a bright road.
@@ -73,14 +108,12 @@ SpritePtr SteeringWheelSprite() {
     r.Shade([](Vector2 p) { return Circle(p, kCentre, 0.14f); },
             [&](Vector2 p) { return Sheen(Color{0.3f, 0.3f, 0.33f, 1}, Color{0.1f, 0.1f, 0.11f, 1}, (p.y - 0.36f) / 0.28f); });
     r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.065f, 0.012f); }, Color{1.0f, 0.6f, 0.15f, 1});
-    return Make(r, "UI/SteeringWheel");
-  }();
+  });
   return sprite;
 }
 
 SpritePtr PedalSprite() {
-  static const SpritePtr sprite = [] {
-    Raster r(160, 256);  // x 0 .. 0.625
+  static const SpritePtr sprite = Painted("UI/Pedal", "ui-pedal", "", 160, 256, [](Raster& r) {  // x 0 .. 0.625
     const Vector2 c{0.3125f, 0.5f};
     r.Fill([c](Vector2 p) { return RoundBox(p, c + Vector2{0.01f, -0.012f}, {0.29f, 0.47f}, 0.08f); }, Color{0, 0, 0, 0.4f});
     r.Shade([c](Vector2 p) { return RoundBox(p, c, {0.28f, 0.46f}, 0.08f); },
@@ -90,14 +123,12 @@ SpritePtr PedalSprite() {
       const float y = 0.17f + static_cast<float>(i) * 0.11f;
       r.Fill([c, y](Vector2 p) { return RoundBox(p, {c.x, y}, {0.2f, 0.022f}, 0.02f); }, Color{0.16f, 0.16f, 0.18f, 0.85f});
     }
-    return Make(r, "UI/Pedal");
-  }();
+  });
   return sprite;
 }
 
 SpritePtr RoundButtonSprite() {
-  static const SpritePtr sprite = [] {
-    Raster r(192, 192);
+  static const SpritePtr sprite = Painted("UI/RoundButton", "ui-round-button", "", 192, 192, [](Raster& r) {
     r.Fill([](Vector2 p) { return Circle(p, kCentre + Vector2{0, -0.012f}, 0.47f); }, Color{0, 0, 0, 0.35f});
     r.Shade([](Vector2 p) { return Circle(p, kCentre, 0.46f); },
             [](Vector2 p) {
@@ -105,8 +136,7 @@ SpritePtr RoundButtonSprite() {
               return Color::Lerp(Color{0.92f, 0.92f, 0.94f, 0.92f}, Color{0.62f, 0.62f, 0.66f, 0.92f}, d * d);
             });
     r.Fill([](Vector2 p) { return Ring(p, kCentre, 0.44f, 0.018f); }, kWhite);
-    return Make(r, "UI/RoundButton");
-  }();
+  });
   return sprite;
 }
 
@@ -115,7 +145,14 @@ SpritePtr IconSprite(Icon icon) {
   static std::mutex lock;
   const std::lock_guard<std::mutex> guard(lock);
   if (auto it = cache.find(icon); it != cache.end()) return it->second;
-  Raster r(128, 128);
+  const std::string n = std::to_string(static_cast<int>(icon));
+  SpritePtr s = Painted("UI/Icon", "ui-icon-" + n, n, 128, 128, [icon](Raster& r) { PaintIcon(r, icon); });
+  cache[icon] = s;
+  return s;
+}
+
+namespace {
+void PaintIcon(Raster& r, Icon icon) {
   switch (icon) {
     case Icon::ArrowLeft:
     case Icon::ArrowRight: {
@@ -168,10 +205,8 @@ SpritePtr IconSprite(Icon icon) {
       r.Erase([](Vector2 p) { return std::min(Circle(p, {0.5f, 0.33f}, 0.11f), Triangle(p, {0.5f, 0.6f}, {0.4f, 0.35f}, {0.6f, 0.35f})); });
       break;
   }
-  SpritePtr s = Make(r, "UI/Icon");
-  cache[icon] = s;
-  return s;
 }
+}  // namespace
 
 SpritePtr DialSprite(const DialStyle& style) {
   static std::map<std::tuple<float, float, float, int, float>, SpritePtr> cache;
@@ -179,8 +214,16 @@ SpritePtr DialSprite(const DialStyle& style) {
   const std::lock_guard<std::mutex> guard(lock);
   const auto key = std::make_tuple(style.startDeg, style.sweepDeg, style.minorStep, style.majorEvery, style.redFrom);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const std::string params = fmt::format("{} {} {} {} {}", style.startDeg, style.sweepDeg, style.minorStep, style.majorEvery,
+                                         style.redFrom);
+  const std::string entry = fmt::format("ui-dial-{:016x}", engine::FileCache::Hash(params));
+  SpritePtr s = Painted("UI/Dial", entry, params, 384, 384, [&style](Raster& r) { PaintDial(r, style); });
+  cache[key] = s;
+  return s;
+}
 
-  Raster r(384, 384);
+namespace {
+void PaintDial(Raster& r, const DialStyle& style) {
   r.Fill([](Vector2 p) { return Circle(p, kCentre + Vector2{0, -0.01f}, 0.49f); }, Color{0, 0, 0, 0.35f});
   r.Shade([](Vector2 p) { return Circle(p, kCentre, 0.48f); },
           [](Vector2 p) {
@@ -206,22 +249,18 @@ SpritePtr DialSprite(const DialStyle& style) {
     r.Fill([=](Vector2 p) { return Segment(p, inner, outer, major ? 0.011f : 0.005f); },
            red ? Color{1, 0.3f, 0.22f, 1} : Color{0.95f, 0.95f, 0.97f, 1});
   }
-  SpritePtr s = Make(r, "UI/Dial");
-  cache[key] = s;
-  return s;
 }
+}  // namespace
 
 SpritePtr NeedleSprite() {
-  static const SpritePtr sprite = [] {
-    Raster r(32, 256);  // x 0 .. 0.125
+  static const SpritePtr sprite = Painted("UI/Needle", "ui-needle", "", 32, 256, [](Raster& r) {  // x 0 .. 0.125
     const float cx = 0.0625f;
     r.Fill([cx](Vector2 p) { return Triangle(p, {cx, 0.98f}, {cx - 0.03f, kNeedlePivot}, {cx + 0.03f, kNeedlePivot}) - 0.006f; },
            Color{1.0f, 0.32f, 0.12f, 1});
     r.Fill([cx](Vector2 p) { return RoundBox(p, {cx, kNeedlePivot * 0.5f}, {0.022f, kNeedlePivot * 0.5f}, 0.015f); },
            Color{1.0f, 0.32f, 0.12f, 1});
     r.Fill([cx](Vector2 p) { return Segment(p, {cx, 0.2f}, {cx, 0.9f}, 0.005f); }, Color{1, 0.85f, 0.7f, 0.9f});
-    return Make(r, "UI/Needle");
-  }();
+  });
   return sprite;
 }
 

@@ -1,11 +1,15 @@
 #pragma once
-// The driving interface's generated sprites, made once per process. Buttons, pedals and icons are
+// The driving interface's generated sprites, made once per process (and kept in the user's cache
+// folder for the next: engine/services/file_cache.h). Buttons, pedals and icons are
 // light greys and whites so an image's colour tints them; the wheel, dial faces and needles carry
 // their own colours.
 //
 // Dial angles are degrees counter-clockwise from straight up (a needle's Z rotation): a dial
 // starting at +120 and sweeping 240 ends at -120, lower right.
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace engine::ui {
 struct Sprite;
@@ -13,7 +17,15 @@ struct Sprite;
 
 namespace content::ui_art {
 
+class Raster;
 using SpritePtr = std::shared_ptr<engine::ui::Sprite>;
+
+// The sprite `name` painted on a width x height raster by `paint`, or read back from the user's
+// cache folder, where it was kept the first time as `entry` (painting the dials took a tenth of a
+// second of every start). `params` are whatever the picture depends on beyond the painter's
+// sources, whose hash the build supplies: a change to either paints it afresh.
+SpritePtr Painted(const char* name, const std::string& entry, std::string_view params, int width, int height,
+                  const std::function<void(Raster&)>& paint);
 
 // 384 x 384: a three-spoke steering wheel with an orange mark at twelve o'clock.
 SpritePtr SteeringWheelSprite();
