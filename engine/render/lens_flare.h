@@ -33,7 +33,8 @@ class LensFlare final : public Component {
   float fadeSpeed = 3;           // visibility change per second (0: instant)
 
   // How visible the lamp was in the last frame drawn (0 hidden .. 1 in full view), per camera
-  // drawn last. Kept here so a flare fades across frames.
+  // drawn last. Kept here so a flare fades across frames. A flare of brightness 0 is not tested
+  // (it reads 0) and starts afresh when it brightens.
   float visibility = 0;
   bool visibilityKnown = false;  // false until the renderer has tested it once
 

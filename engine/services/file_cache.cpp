@@ -43,7 +43,7 @@ uint64_t Checksum(std::span<const std::byte> data) {
     for (int l = 0; l < 4; ++l) lane[l] = mix(lane[l], word(i + static_cast<size_t>(l)));
   for (; i < words; ++i) lane[0] = mix(lane[0], word(i));
   uint64_t tail = 0;
-  std::memcpy(&tail, data.data() + words * 8, data.size() - words * 8);
+  if (data.size() > words * 8) std::memcpy(&tail, data.data() + words * 8, data.size() - words * 8);
   uint64_t h = mix(lane[0], tail) ^ mix(lane[1], data.size());
   h = mix(h, lane[2]) ^ mix(lane[3], h);
   h ^= h >> 29;

@@ -72,7 +72,13 @@ void ForwardRenderer::DrawFlares(const RenderRegistry& reg, const ViewInfo& view
       src.ndc = Vector3{clip.x / clip.w, clip.y / clip.w, clip.z / clip.w};
       src.onScreen = std::fabs(src.ndc.x) <= 1 && std::fabs(src.ndc.y) <= 1 && src.ndc.z <= 1;
     }
-    if (!src.onScreen) {
+    if (!(brightness > 0)) {
+      // A dark lamp (a car's head lamp by day) shows nothing: no probe. When it lights up, its
+      // first answer is waited for, as for a lamp seen for the first time.
+      src.onScreen = false;
+      q.pending = false;
+      q.known = false;
+    } else if (!src.onScreen) {
       q.target = 0;
       q.pending = false;
     } else if (q.pending) {
@@ -154,6 +160,13 @@ void ForwardRenderer::DrawFlares(const RenderRegistry& reg, const ViewInfo& view
   // 3. Visibility eases towards the answer; visible flares queue their sprites.
   for (const FlareSource& src : sources) {
     FlareQuery& q = *src.query;
+    if (!(src.brightness > 0)) {
+      if (src.component) {
+        src.component->visibility = 0;
+        src.component->visibilityKnown = true;
+      }
+      continue;
+    }
     if (!q.known) {
       q.known = true;
       q.visibility = q.target;

@@ -179,6 +179,15 @@ TEST_F(EffectsTest, EachLampOfARowGetsItsOwnAnswer) {
     for (size_t i = 0; i < flares.size(); ++i)
       EXPECT_EQ(flares[i]->visibility, i % 2 ? 0.0f : 1.0f) << "lamp " << i << ", frame " << frame;
   }
+  // Dark lamps send no probe at all (a car's lamps by day), and answer at once when lit again.
+  for (LensFlare* f : flares) f->brightness = 0;
+  view->Draw(0.02f);
+  const int dark = view->renderer().stats().drawCalls;
+  for (LensFlare* f : flares) EXPECT_EQ(f->visibility, 0.0f);
+  for (LensFlare* f : flares) f->brightness = 1;
+  view->Draw(0.02f);
+  EXPECT_GE(view->renderer().stats().drawCalls, dark + 7) << "seven probes";
+  for (size_t i = 0; i < flares.size(); ++i) EXPECT_EQ(flares[i]->visibility, i % 2 ? 0.0f : 1.0f) << "lamp " << i;
 }
 
 TEST_F(EffectsTest, ProjectorsLightTheSurfacesInTheirConeOnly) {
