@@ -40,6 +40,7 @@
 #define CALLGRIND_STOP_INSTRUMENTATION
 #endif
 
+#include "content/game_options.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/platform/offscreen.h"
@@ -76,7 +77,7 @@ double CpuSeconds(int who) {
 // A fresh engine with highway scene `scene` (2 day, 3 night) loaded, the autopilot driving.
 std::unique_ptr<Engine> StartRun(int scene) {
   auto engine = std::make_unique<Engine>(Engine::Options{kFrame, 1});
-  engine->launch.autopilot = true;
+  content::GameOptions::Current().autopilot = true;
   content::RegisterScenes();
   PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, kTimeAttack);
   engine->LoadNow(*SceneManager::Find(scene));
