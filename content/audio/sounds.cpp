@@ -159,6 +159,7 @@ std::optional<std::vector<GeneratedSound>> UnpackSounds(std::span<const std::byt
       return std::nullopt;
     in = in.subspan(nameLength);
     if (!Take(in, channels) || !Take(in, rate) || !Take(in, count) || count > in.size() / sizeof(float)) return std::nullopt;
+    if (count == 0) return std::nullopt;
     std::vector<float> pcm(static_cast<size_t>(count));
     std::memcpy(pcm.data(), in.data(), pcm.size() * sizeof(float));
     in = in.subspan(pcm.size() * sizeof(float));

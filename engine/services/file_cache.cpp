@@ -154,7 +154,7 @@ bool Write(std::string_view name, uint64_t key, std::span<const std::byte> data)
     File out{std::fopen(temp.c_str(), "wb")};
     if (!out.f) return false;
     ok = std::fwrite(header, 1, kHeader, out.f) == kHeader &&
-         std::fwrite(data.data(), 1, data.size(), out.f) == data.size() && std::fflush(out.f) == 0;
+         (data.empty() || std::fwrite(data.data(), 1, data.size(), out.f) == data.size()) && std::fflush(out.f) == 0;
     ok = std::fclose(out.f) == 0 && ok;
     out.f = nullptr;
   }
