@@ -23,7 +23,7 @@
 // LR_BENCH_PICTURES=DIR saves the last picture of each case there (highway_<scene>_q<level>.png),
 // to look at what was measured. LR_BENCH_FRAMES=N draws exactly N pictures per case instead of
 // 2 s worth; run under `valgrind --tool=callgrind --instr-atstart=no` only those pictures (and
-// the game frames between them, about 2 % of it) are counted: every thread's instructions, a
+// the game frames between them, under 1 % of it) are counted: every thread's instructions, a
 // figure no other load on the machine moves (docs/performance.md, "Drawn frame").
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
