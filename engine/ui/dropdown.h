@@ -15,7 +15,7 @@
 namespace engine::ui {
 
 class Image;
-class Sprite;
+struct Sprite;
 class Text;
 
 class Dropdown final : public Selectable, public PointerClickHandler {
