@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset_fields.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -13,9 +14,9 @@ struct AdSettings {
   std::string appId, bannerId, fullScreenAdId;
   static std::shared_ptr<AdSettings> FromJson(const nlohmann::json& j) {
     auto s = std::make_shared<AdSettings>();
-    s->appId = j.value("appId", "");
-    s->bannerId = j.value("bannerId", "");
-    s->fullScreenAdId = j.value("fullScreenAdId", "");
+    engine::asset_fields::Read(j, "appId", s->appId);
+    engine::asset_fields::Read(j, "bannerId", s->bannerId);
+    engine::asset_fields::Read(j, "fullScreenAdId", s->fullScreenAdId);
     return s;
   }
 };

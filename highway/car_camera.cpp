@@ -76,7 +76,7 @@ void TROVA_ZR_CarCamera::AdvanceView(int steps) {
 }
 
 void TROVA_ZR_CarCamera::Update() {
-  if (TouchInput::GetKeyDown(TROVA_GVM_Settings::Instance()->changeCameraKB)) ChangeCamera();
+  if (TouchInput::GetKeyDown(TROVA_GVM_Settings::InstanceOrDefaults()->changeCameraKB)) ChangeCamera();
 }
 
 void TROVA_ZR_CarCamera::FixedUpdate() {

@@ -10,25 +10,8 @@
 
 using namespace engine;
 
-namespace {
-// Stands in for a missing settings asset so a vehicle never dereferences nothing; the engine's
-// own, so whatever a vehicle writes into it goes with the engine. Missing is said once an engine.
-struct MissingSettings {
-  TROVA_GVM_Settings settings;
-  bool reported = false;
-};
-}  // namespace
-
 TROVA_GVM_Settings& TROVA_GVM_CarControllerV3::GVMSettings() {
-  if (!settings_) {
-    settings_ = TROVA_GVM_Settings::Instance();
-    if (!settings_) {
-      auto& missing = Engine::Get().services.GetOrAdd<MissingSettings>();
-      if (!missing.reported) Debug::LogError("Vehicle settings asset \"GVM Assets/GVM_Settings\" is missing; using defaults");
-      missing.reported = true;
-      return missing.settings;
-    }
-  }
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   return *settings_;
 }
 

@@ -85,7 +85,7 @@ void TROVA_GVM_SceneManager::Update() {
     }
   }
   // Slow motion while the key is held; its release restores the scene's starting time scale.
-  const auto settings = TROVA_GVM_Settings::Instance();
+  const auto settings = TROVA_GVM_Settings::InstanceOrDefaults();
   if (settings) {
     if (TouchInput::GetKey(settings->slowMotionKB)) {
       Time::SetTimeScale(0.2f);
@@ -139,7 +139,7 @@ void SetEngine(TROVA_GVM_CarControllerV3* v, bool e) {
   }
 }
 void SetMobileController(TROVA_GVM_Settings::MobileController m) {
-  if (auto s = TROVA_GVM_Settings::Instance()) s->mobileController = m;
+  if (auto s = TROVA_GVM_Settings::InstanceOrDefaults()) s->mobileController = m;
 }
 
 }  // namespace TROVA_GVM

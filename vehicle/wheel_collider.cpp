@@ -9,20 +9,6 @@
 
 using namespace engine;
 
-namespace {
-// Stand-ins for missing assets (one default surface; default settings), the engine's own so that
-// nothing a wheel writes into them outlives it.
-struct MissingAssets {
-  TROVA_GVM_GroundMaterials ground = [] {
-    TROVA_GVM_GroundMaterials m;
-    m.frictions.emplace_back();
-    return m;
-  }();
-  TROVA_GVM_Settings settings;
-};
-MissingAssets& Missing() { return Engine::Get().services.GetOrAdd<MissingAssets>(); }
-}  // namespace
-
 WheelCollider* TROVA_GVM_WheelCollider::wheelCollider() {
   if (!wheel_) wheel_ = GetComponent<WheelCollider>();
   return wheel_;
@@ -30,13 +16,13 @@ WheelCollider* TROVA_GVM_WheelCollider::wheelCollider() {
 
 TROVA_GVM_Settings& TROVA_GVM_WheelCollider::GVMSettings() {
   if (carController) return carController->GVMSettings();
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
-  return settings_ ? *settings_ : Missing().settings;
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
+  return *settings_;
 }
 
 TROVA_GVM_GroundMaterials& TROVA_GVM_WheelCollider::GVMGroundMaterials() {
-  if (!ground_) ground_ = TROVA_GVM_GroundMaterials::Instance();
-  return ground_ && !ground_->frictions.empty() ? *ground_ : Missing().ground;
+  if (!ground_) ground_ = TROVA_GVM_GroundMaterials::InstanceOrDefaults();
+  return *ground_;
 }
 
 bool TROVA_GVM_WheelCollider::IsFront() const {
@@ -85,22 +71,31 @@ void TROVA_GVM_WheelCollider::Awake() {
   wc->forwardFriction = forwardFrictionCurve;
   wc->sidewaysFriction = sidewaysFrictionCurve;
 
+  // One slot per record, so emitter i belongs to record i; each is made the first time its surface
+  // makes this wheel slip (WheelParticlesFor), so a long list of surfaces costs nothing until
+  // driven on.
   if (!s.dontUseAnyParticleEffects) {
-    for (const auto& r : GVMGroundMaterials().frictions) {
-      // A record without a particle template keeps its slot so emitter i still belongs to record i.
-      Handle<WheelParticles> p;
-      if (r.groundParticles) {
-        GameObject* g = Instantiate(*r.groundParticles, transform()->position(), transform()->rotation());
-        g->transform()->SetParent(transform(), false);
-        g->transform()->SetLocalPosition(Vector3::zero());
-        g->transform()->SetLocalRotation(Quaternion::identity());
-        p = g->GetComponentInChildren<WheelParticles>();
-        if (p) p->SetEmitting(false);
-      }
-      allWheelParticles.push_back(p);
-    }
+    allWheelParticles.assign(GVMGroundMaterials().frictions.size(), {});
+    particlesTried_.assign(allWheelParticles.size(), false);
   }
   SkidSoundSetUp();
+}
+
+WheelParticles* TROVA_GVM_WheelCollider::WheelParticlesFor(size_t record) {
+  if (record >= allWheelParticles.size()) return nullptr;
+  if (particlesTried_[record]) return allWheelParticles[record];
+  particlesTried_[record] = true;
+  const auto& frictions = GVMGroundMaterials().frictions;
+  if (record >= frictions.size() || !frictions[record].groundParticles) return nullptr;
+  GameObject* g = Instantiate(*frictions[record].groundParticles, transform()->position(), transform()->rotation());
+  g->transform()->SetParent(transform(), false);
+  g->transform()->SetLocalPosition(Vector3::zero());
+  g->transform()->SetLocalRotation(Quaternion::identity());
+  WheelParticles* p = g->GetComponentInChildren<WheelParticles>();
+  if (p) p->SetEmitting(false);
+  allWheelParticles[record] = p;
+  made_.push_back(record);
+  return p;
 }
 
 void TROVA_GVM_WheelCollider::FixedUpdate() {
@@ -268,10 +263,12 @@ void TROVA_GVM_WheelCollider::Frictions() {
   wc->sidewaysFriction = sidewaysFrictionCurve;
   wc->wheelDampingRate = r.damp;
   audioClip = r.groundSound;
-  for (size_t i = 0; i < allWheelParticles.size(); ++i) {
+  const bool slipping = wheelSlipAmountSideways > r.slip || wheelSlipAmountForward > r.slip;
+  if (slipping) WheelParticlesFor(static_cast<size_t>(g));
+  for (const size_t i : made_) {
     WheelParticles* p = allWheelParticles[i];
     if (!p) continue;
-    const bool on = static_cast<int>(i) == g && (wheelSlipAmountSideways > r.slip || wheelSlipAmountForward > r.slip);
+    const bool on = static_cast<int>(i) == g && slipping;
     if (p->emitting() != on) p->SetEmitting(on);
   }
 }

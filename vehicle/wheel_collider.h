@@ -61,7 +61,7 @@ class TROVA_GVM_WheelCollider : public engine::Component {
   engine::WheelFrictionCurve forwardFrictionCurve, sidewaysFrictionCurve;
   std::string audioClip;  // the current surface's skid clip name
   engine::Handle<engine::AudioSource> audioSource;  // the skid source: the vehicle's shared one, or this wheel's
-  std::vector<engine::Handle<WheelParticles>> allWheelParticles;
+  std::vector<engine::Handle<WheelParticles>> allWheelParticles;  // by ground record; made on first slip
   float tractionHelpedSidewaysStiffness = 1;
   float compression = 0;
 
@@ -89,7 +89,12 @@ class TROVA_GVM_WheelCollider : public engine::Component {
   bool IsRear() const;
   bool IsExtraRear() const;
 
+  // The emitter of a ground record, made on first use; null when the record has none.
+  WheelParticles* WheelParticlesFor(size_t record);
+
   engine::WheelCollider* wheel_ = nullptr;
+  std::vector<bool> particlesTried_;  // by record: its emitter was made (or there is none to make)
+  std::vector<size_t> made_;          // records whose emitter exists, in the order they were made
   std::shared_ptr<TROVA_GVM_Settings> settings_;
   std::shared_ptr<TROVA_GVM_GroundMaterials> ground_;
   engine::Handle<engine::TerrainCollider> terrain_;

@@ -43,7 +43,7 @@ void WatchDriving(TROVA_GVM_MobileButtons* panel) {
     f.Add("x m", p.x, "%.2f");
     f.Add("z m", p.z, "%.1f");
   });
-  engine::debug::Watch(panel, "Driving controls", [panel, s = TROVA_GVM_Settings::Instance()](Figures& f) {
+  engine::debug::Watch(panel, "Driving controls", [panel, s = TROVA_GVM_Settings::InstanceOrDefaults()](Figures& f) {
     static const char* const kLayouts[] = {"touch buttons", "tilt", "wheel"};
     if (s) f.Add("layout", kLayouts[static_cast<int>(s->mobileController) % 3]);
     f.Add("gas", panel->gasInput, "%.2f");

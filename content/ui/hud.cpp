@@ -108,7 +108,7 @@ void SlidingPanels(Transform* canvas, TROVA_GVM_UIDashboardDisplay& display) {
 // keys. No headlight switch: here the high beam sounds the horn (it is the controls' flash
 // button), and night runs turn the low beam on themselves.
 void Switches(Transform* canvas) {
-  const auto settings = TROVA_GVM_Settings::Instance();
+  const auto settings = TROVA_GVM_Settings::InstanceOrDefaults();
   auto key = [&](KeyCode TROVA_GVM_Settings::*field, KeyCode fallback) { return settings ? (*settings).*field : fallback; };
   Switch(canvas, "EngineButton", -100, Icon::Power, ButtonType::Start, key(&TROVA_GVM_Settings::startEngineKB, KeyCode::I));
   Switch(canvas, "RightIndicatorButton", -174, Icon::IndicatorRight, ButtonType::RightIndicator,

@@ -81,7 +81,7 @@ Dial Gauge(const std::string& name, Transform* parent, const ui::Placement& p, f
 }  // namespace
 
 TROVA_GVM_DashboardInputs* BuildInstruments(Transform* canvas) {
-  const auto settings = TROVA_GVM_Settings::Instance();
+  const auto settings = TROVA_GVM_Settings::InstanceOrDefaults();
   const bool mph = settings && settings->units == TROVA_GVM_Settings::Units::MPH;
   ui::RectTransform* cluster = ui::CreateElement("Instruments", canvas, ui::Placement::Anchored({0.5f, 0}, {0, 8}, {560, 250}));
   auto* inputs = cluster->gameObject()->AddComponent<TROVA_GVM_DashboardInputs>();

@@ -376,7 +376,7 @@ void Engine::Frame(double dt) {
   t.unscaledDeltaTime = static_cast<float>(dt);
   t.unscaledTime += dt;
   t.realtime += dt;
-  const double scaled = std::min(dt, static_cast<double>(t.maximumDeltaTime)) * t.timeScale;
+  const double scaled = ScaledFrameDelta(t, dt);
   t.deltaTime = static_cast<float>(scaled);
   t.time += scaled;
 
@@ -386,7 +386,11 @@ void Engine::Frame(double dt) {
   input.inInputPhase = false;
 
   t.accumulator += scaled;
-  while (t.fixedDeltaTime > 0 && t.accumulator + 1e-9 >= t.fixedDeltaTime) {
+  for (int most = MaxPhysicsStepsPerFrame(t); t.fixedDeltaTime > 0 && t.accumulator + 1e-9 >= t.fixedDeltaTime; --most) {
+    if (most == 0) {  // owed beyond one frame's worth: dropped, so a slow step never snowballs
+      t.accumulator = 0;
+      break;
+    }
     t.accumulator -= t.fixedDeltaTime;
     PhysicsStep();
   }

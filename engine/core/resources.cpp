@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 #ifndef LR_CONTENT_DIR
@@ -49,19 +50,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
 std::filesystem::path AssetFile(std::string_view path, std::string_view ext) {
   return Resources::ContentRoot() / "assets" / (std::string(path) + std::string(ext));
 }
-
-void LineColumn(const std::string& text, size_t byte, size_t& line, size_t& col) {
-  line = 1;
-  col = 1;
-  for (size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-}
 }  // namespace
 
 ResourceState& Resources::State() { return Engine::Get().resources; }
@@ -79,24 +67,41 @@ const std::filesystem::path& Resources::ContentRoot() {
 std::shared_ptr<const nlohmann::json> Resources::LoadJson(std::string_view path) {
   auto& cache = State().json;
   if (auto it = cache.find(path); it != cache.end()) return it->second;
+  // A refusal is kept as null, so it is said once.
   if (!SafePath(path)) {
     Debug::LogError("Resource path '" + std::string(path) + "' is not a plain relative path");
+    cache.emplace(std::string(path), nullptr);
     return nullptr;
   }
   const auto file = AssetFile(path, ".json");
   const auto text = ReadFile(file);
   if (!text) return nullptr;
-  try {
-    auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(*text));
-    cache.emplace(std::string(path), doc);
-    return doc;
-  } catch (const nlohmann::json::parse_error& e) {
-    size_t line = 0, col = 0;
-    LineColumn(*text, e.byte, line, col);
-    Debug::LogError("Asset " + file.string() + " is malformed at line " + std::to_string(line) + ", column " +
-                    std::to_string(col) + ": " + e.what());
+  std::string error;
+  auto doc = ParseJsonText(*text, error);
+  if (!doc) {
+    Debug::LogError("Asset " + file.string() + " is malformed at " + error + "; it is not used");
+    cache.emplace(std::string(path), nullptr);
     return nullptr;
   }
+  auto shared = std::make_shared<const nlohmann::json>(std::move(*doc));
+  cache.emplace(std::string(path), shared);
+  return shared;
+}
+
+bool Resources::Refused(std::string_view path) {
+  const auto& cache = State().json;
+  const auto it = cache.find(path);
+  return it != cache.end() && !it->second;
+}
+
+const nlohmann::json& Resources::EmptyObject() {
+  static const nlohmann::json empty = nlohmann::json::object();
+  return empty;
+}
+
+void Resources::Defaulted(std::string_view path, std::string_view cls) {
+  Debug::LogWarning("Asset '" + std::string(path) + "' is missing or refused; using the built-in " + std::string(cls) +
+                    " defaults");
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
@@ -113,8 +118,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 }
 
 bool Resources::IsClass(const nlohmann::json& doc, std::string_view cls, std::string_view path) {
-  if (!doc.is_object()) return false;
-  const auto it = doc.find("class");
+  const auto it = doc.is_object() ? doc.find("class") : doc.end();
   if (it == doc.end() || !it->is_string() || it->get<std::string>() != cls) {
     Debug::LogWarning("Resource '" + std::string(path) + "' is not a " + std::string(cls));
     return false;
@@ -127,7 +131,7 @@ bool Resources::Convert(std::string_view path, const std::function<void()>& fn) 
     fn();
     return true;
   } catch (const std::exception& e) {
-    Debug::LogError("Asset '" + std::string(path) + "' has a field of the wrong kind: " + e.what());
+    Debug::LogError("Asset " + AssetFile(path, ".json").string() + " is refused: " + e.what() + "; it is not used");
     return false;
   }
 }

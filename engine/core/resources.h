@@ -4,10 +4,12 @@
 // code (templates, clips, meshes, materials) are registered by name and found the same way.
 //
 // An asset type T offers `static constexpr std::string_view kAssetClass` (the file's "class"
-// field must match it) and `static std::shared_ptr<T> FromJson(const nlohmann::json&)`.
-// A missing file, one of the wrong class, or one that does not parse gives null; parse errors
-// are logged with the file's path and the line and column of the fault, and nothing is cached, so
-// the next call tries again.
+// field must match it) and `static std::shared_ptr<T> FromJson(const nlohmann::json&)`, which
+// reads its fields with engine/core/asset_fields.h.
+// A missing file gives null silently and is looked for again on the next call. A file that does
+// not parse (bad syntax, a number too large), is of another class, or has a field its type
+// cannot hold is refused: one line names the file and the line, column or field, and the refusal
+// is remembered for the engine's life, so the next call gives null at once without a word.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,7 +43,10 @@ struct ResourceState {
   std::map<std::string, std::string, std::less<>> text;
   // By type, then by path: a lookup by a string_view allocates nothing (assets are looked up
   // every frame by the components that use them).
+  // A refused asset is kept here as null.
   std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> objects;
+  // The stand-ins LoadOrDefaults made for assets that are missing or refused.
+  std::map<std::type_index, std::map<std::string, std::shared_ptr<void>, std::less<>>> defaults;
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
 };
 
@@ -58,10 +63,36 @@ class Resources {
     auto& objects = State().objects[std::type_index(typeid(T))];
     if (auto it = objects.find(path); it != objects.end()) return std::static_pointer_cast<T>(it->second);
     const auto doc = LoadJson(path);
-    if (!doc || !IsClass(*doc, T::kAssetClass, path)) return nullptr;
+    if (!doc) {
+      if (Refused(path)) objects[std::string(path)] = nullptr;
+      return nullptr;
+    }
+    std::shared_ptr<T> made = Read<T>(*doc, path);
+    objects[std::string(path)] = made;  // null: refused, and said so once
+    return made;
+  }
+
+  // The asset, or, when it is missing or refused, one object of the type's own defaults (the
+  // reading of an empty file) shared by every caller for the engine's life, with one warning.
+  // For settings every reader needs, so none has to handle their absence.
+  template <class T>
+  static std::shared_ptr<T> LoadOrDefaults(std::string_view path) {
+    auto& made = State().defaults[std::type_index(typeid(T))];
+    if (auto it = made.find(path); it != made.end()) return std::static_pointer_cast<T>(it->second);
+    if (auto t = Load<T>(path)) return t;
+    std::shared_ptr<T> d = T::FromJson(EmptyObject());
+    Defaulted(path, T::kAssetClass);
+    made[std::string(path)] = d;
+    return d;
+  }
+
+  // `doc` read as a T without the cache: null (with the line that says why) when it is of
+  // another class or a field does not fit. `path` names it in that line.
+  template <class T>
+  static std::shared_ptr<T> Read(const nlohmann::json& doc, std::string_view path) {
+    if (!IsClass(doc, T::kAssetClass, path)) return nullptr;
     std::shared_ptr<T> made;
-    if (!Convert(path, [&] { made = T::FromJson(*doc); }) || !made) return nullptr;
-    objects[std::string(path)] = made;
+    if (!Convert(path, [&] { made = T::FromJson(doc); })) return nullptr;
     return made;
   }
 
@@ -87,6 +118,10 @@ class Resources {
 
  private:
   static ResourceState& State();
+  static const nlohmann::json& EmptyObject();
+  // The file at `path` was there and could not be parsed (LoadJson said so).
+  static bool Refused(std::string_view path);
+  static void Defaulted(std::string_view path, std::string_view cls);
   static bool IsClass(const nlohmann::json& doc, std::string_view cls, std::string_view path);
   static bool Convert(std::string_view path, const std::function<void()>& fn);
 };

@@ -16,13 +16,19 @@ struct TimeState {
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;
-  float maximumDeltaTime = 1.0f / 3.0f;  // a long hitch never owes more physics than this
+  float maximumDeltaTime = 1.0f / 3.0f;  // game seconds: no frame (a hitch, a large time scale) owes more physics
   int frameCount = 0;
   long physicsStepCount = 0;
   bool inFixedTimeStep = false;
 };
 
 namespace Time {
+// The engine's bounds on game time (docs/engine.md). A time scale above kMaxTimeScale and a fixed
+// step outside [kMinFixedDeltaTime, kMaxFixedDeltaTime] are brought within them, with a log line.
+inline constexpr float kMaxTimeScale = 100.0f;
+inline constexpr float kMinFixedDeltaTime = 0.001f;  // s: 1000 physics steps a second
+inline constexpr float kMaxFixedDeltaTime = 0.1f;    // s: 10 physics steps a second
+
 float deltaTime();
 float unscaledDeltaTime();
 float fixedDeltaTime();
@@ -33,11 +39,19 @@ float fixedTime();
 float timeSinceLevelLoad();
 float realtimeSinceStartup();
 float timeScale();
-// Negative or non-finite scales are refused (logged); 0 pauses game time and physics.
+// Negative or non-finite scales are refused (logged); 0 pauses game time and physics; above
+// kMaxTimeScale runs at kMaxTimeScale.
 void SetTimeScale(float scale);
 int frameCount();
 bool inFixedTimeStep();
 }  // namespace Time
+
+// Game seconds a frame of `unscaled` real seconds moves on: scaled first, then cut to
+// maximumDeltaTime, so neither a hitch nor a large time scale owes the physics more than that.
+double ScaledFrameDelta(const TimeState& t, double unscaled);
+// The most physics steps one frame runs: what maximumDeltaTime holds at the current fixed step
+// (17 at 0.02 s, 334 at the smallest step). Time owed beyond them is dropped, never carried.
+int MaxPhysicsStepsPerFrame(const TimeState& t);
 
 // Where frame lengths come from: the wall clock in a window, a fixed step when headless or in tests.
 class Clock {

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -19,6 +22,10 @@ bool Fail(std::string& error, int line, const std::string& why) {
 }
 
 bool FiniteNumber(const nlohmann::json& j) { return j.is_number() && std::isfinite(j.get<double>()); }
+// A number a float holds (1e39 does not).
+bool FloatNumber(const nlohmann::json& j) {
+  return FiniteNumber(j) && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 bool ParseLine(const nlohmann::json& j, int n, ScriptLine& out, std::string& error) {
   if (!j.is_object()) return Fail(error, n, "not a JSON object");
@@ -36,7 +43,7 @@ bool ParseLine(const nlohmann::json& j, int n, ScriptLine& out, std::string& err
   };
   if (j.contains("axis")) {
     if (!j["axis"].is_string() || j["axis"].get<std::string>().empty()) return Fail(error, n, "\"axis\" must name an axis");
-    if (!j.contains("value") || !FiniteNumber(j["value"])) return Fail(error, n, "an axis line needs a finite \"value\"");
+    if (!j.contains("value") || !FloatNumber(j["value"])) return Fail(error, n, "an axis line needs a finite \"value\"");
     out.kind = ScriptLine::Kind::Axis;
     out.name = j["axis"].get<std::string>();
     out.value = j["value"].get<float>();
@@ -60,8 +67,9 @@ bool ParseLine(const nlohmann::json& j, int n, ScriptLine& out, std::string& err
     return only({"press"});
   }
   if (j.contains("timeScale")) {
-    if (!FiniteNumber(j["timeScale"]) || j["timeScale"].get<double>() < 0)
-      return Fail(error, n, "\"timeScale\" must be a number of at least 0");
+    if (!FiniteNumber(j["timeScale"]) || j["timeScale"].get<double>() < 0 ||
+        j["timeScale"].get<double>() > static_cast<double>(Time::kMaxTimeScale))
+      return Fail(error, n, fmt::format("\"timeScale\" must be a number from 0 to {}", Time::kMaxTimeScale));
     out.kind = ScriptLine::Kind::TimeScale;
     out.value = j["timeScale"].get<float>();
     return only({"timeScale"});
@@ -82,15 +90,14 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
     while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t')) raw.remove_suffix(1);
     while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t')) raw.remove_prefix(1);
     if (raw.empty() || raw.front() == '#') continue;
-    nlohmann::json j;
-    try {
-      j = nlohmann::json::parse(raw);
-    } catch (const nlohmann::json::parse_error& e) {
-      Fail(error, n, std::string("not valid JSON (") + e.what() + ")");
+    std::string why;
+    const std::optional<nlohmann::json> j = ParseJsonText(raw, why);
+    if (!j) {
+      Fail(error, n, "not valid JSON (" + why + ")");
       return std::nullopt;
     }
     ScriptLine line;
-    if (!ParseLine(j, n, line, error)) return std::nullopt;
+    if (!ParseLine(*j, n, line, error)) return std::nullopt;
     script.lines.push_back(std::move(line));
   }
   std::stable_sort(script.lines.begin(), script.lines.end(), [](const ScriptLine& a, const ScriptLine& b) { return a.t < b.t; });

@@ -15,18 +15,16 @@ std::shared_ptr<TROVA_ZR_PlayerCars> TROVA_ZR_PlayerCars::Instance() {
 std::shared_ptr<TROVA_ZR_PlayerCars> TROVA_ZR_PlayerCars::FromJson(const nlohmann::json& j) {
   auto c = std::make_shared<TROVA_ZR_PlayerCars>();
   c->bombedVehicleForBombMode = ReadTemplate(j, "bombedVehicleForBombMode");
-  if (auto it = j.find("cars"); it != j.end() && it->is_array()) {
-    for (const auto& e : *it) {
-      Cars car;
-      car.playerCar = ReadTemplate(e, "playerCar");
-      Read(e, "maxSpeed", car.maxSpeed);
-      Read(e, "maxHandling", car.maxHandling);
-      Read(e, "maxBraking", car.maxBraking);
-      Read(e, "unlocked", car.unlocked);
-      Read(e, "price", car.price);
-      c->cars.push_back(std::move(car));
-    }
-  }
+  ReadEach(j, "cars", [&](const nlohmann::json& e) {
+    Cars car;
+    car.playerCar = ReadTemplate(e, "playerCar");
+    Read(e, "maxSpeed", car.maxSpeed);
+    Read(e, "maxHandling", car.maxHandling);
+    Read(e, "maxBraking", car.maxBraking);
+    Read(e, "unlocked", car.unlocked);
+    ReadInRange(e, "price", car.price, 0, kMaxPrice);
+    c->cars.push_back(std::move(car));
+  });
   return c;
 }
 
@@ -44,19 +42,18 @@ std::shared_ptr<TROVA_ZR_LaneRunnerProperties> TROVA_ZR_LaneRunnerProperties::Fr
   Read(j, "_minimumSpeedForGainScore", p->_minimumSpeedForGainScore);
   Read(j, "_minimumSpeedForHighSpeed", p->_minimumSpeedForHighSpeed);
   Read(j, "_minimumCollisionForGameOver", p->_minimumCollisionForGameOver);
-  if (auto it = j.find("_defaultBodyColor"); it != j.end() && it->is_array() && it->size() >= 3) {
-    const auto& c = *it;
-    p->_defaultBodyColor = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
-  }
+  std::vector<float> colour;
+  Read(j, "_defaultBodyColor", colour);
+  if (colour.size() >= 3) p->_defaultBodyColor = {colour[0], colour[1], colour[2], colour.size() > 3 ? colour[3] : 1.0f};
   Read(j, "_defaultBloom", p->_defaultBloom);
   Read(j, "_defaultAO", p->_defaultAO);
   Read(j, "_defaultBlur", p->_defaultBlur);
   Read(j, "_defaultHQLights", p->_defaultHQLights);
   Read(j, "_shakeCamera", p->_shakeCamera);
-  Read(j, "_totalDistanceMoneyMP", p->_totalDistanceMoneyMP);
-  Read(j, "_totalNearMissMoneyMP", p->_totalNearMissMoneyMP);
-  Read(j, "_totalOverspeedMoneyMP", p->_totalOverspeedMoneyMP);
-  Read(j, "_totalOppositeDirectionMP", p->_totalOppositeDirectionMP);
+  ReadInRange(j, "_totalDistanceMoneyMP", p->_totalDistanceMoneyMP, 0, kMaxPayMultiplier);
+  ReadInRange(j, "_totalNearMissMoneyMP", p->_totalNearMissMoneyMP, 0, kMaxPayMultiplier);
+  ReadInRange(j, "_totalOverspeedMoneyMP", p->_totalOverspeedMoneyMP, 0, kMaxPayMultiplier);
+  ReadInRange(j, "_totalOppositeDirectionMP", p->_totalOppositeDirectionMP, 0, kMaxPayMultiplier);
   p->attachableSiren = ReadTemplate(j, "attachableSiren");
   p->explosionEffect = ReadTemplate(j, "explosionEffect");
   Read(j, "mainMenuClips", p->mainMenuClips);

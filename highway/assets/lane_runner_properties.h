@@ -18,6 +18,10 @@ class TROVA_ZR_LaneRunnerProperties {
   static constexpr std::string_view kAssetClass = "TROVA_ZR_LaneRunnerProperties";
   static constexpr std::string_view kResourcePath = "ZR_Assets/ZR_LaneRunnerProperties";
 
+  // Results multipliers outside 0..kMaxPayMultiplier refuse the asset (coins per km, per near miss,
+  // per second at high speed, per second in the oncoming lane).
+  static constexpr int kMaxPayMultiplier = 10000;
+
   bool usePostProcessingImageEffects = true;
   int _minimumSpeedForGainScore = 40;     // km/h
   int _minimumSpeedForHighSpeed = 100;    // km/h

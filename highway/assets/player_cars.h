@@ -23,6 +23,9 @@ class TROVA_ZR_PlayerCars {
     int price = 25000;  // coins
   };
 
+  // A price above this (or below 0) refuses the catalogue: no bus costs more coins than a balance holds.
+  static constexpr int kMaxPrice = 1000000000;
+
   std::shared_ptr<const engine::Template> bombedVehicleForBombMode;
   std::vector<Cars> cars;
 

@@ -20,21 +20,26 @@ std::shared_ptr<TROVA_GVM_GroundMaterials> TROVA_GVM_GroundMaterials::Instance()
   return engine::Resources::Load<TROVA_GVM_GroundMaterials>(kResourcePath);
 }
 
+std::shared_ptr<TROVA_GVM_GroundMaterials> TROVA_GVM_GroundMaterials::InstanceOrDefaults() {
+  return engine::Resources::LoadOrDefaults<TROVA_GVM_GroundMaterials>(kResourcePath);
+}
+
 std::shared_ptr<TROVA_GVM_GroundMaterials> TROVA_GVM_GroundMaterials::FromJson(const nlohmann::json& j) {
   auto g = std::make_shared<TROVA_GVM_GroundMaterials>();
-  if (auto it = j.find("frictions"); it != j.end() && it->is_array()) {
-    for (const auto& r : *it) {
-      GroundMaterialFrictions f;
-      f.groundMaterial = Surface(r, "groundMaterial");
-      Read(r, "forwardStiffness", f.forwardStiffness);
-      Read(r, "sidewaysStiffness", f.sidewaysStiffness);
-      Read(r, "slip", f.slip);
-      Read(r, "damp", f.damp);
-      f.groundParticles = ReadTemplate(r, "groundParticles");
-      Read(r, "groundSound", f.groundSound);
-      g->frictions.push_back(std::move(f));
-    }
-  }
+  ReadEach(
+      j, "frictions",
+      [&](const nlohmann::json& r) {
+        GroundMaterialFrictions f;
+        f.groundMaterial = Surface(r, "groundMaterial");
+        Read(r, "forwardStiffness", f.forwardStiffness);
+        Read(r, "sidewaysStiffness", f.sidewaysStiffness);
+        Read(r, "slip", f.slip);
+        Read(r, "damp", f.damp);
+        f.groundParticles = ReadTemplate(r, "groundParticles");
+        Read(r, "groundSound", f.groundSound);
+        g->frictions.push_back(std::move(f));
+      },
+      kMaxRecords);
   Read(j, "useTerrainSplatMapForGroundFrictions", g->useTerrainSplatMapForGroundFrictions);
   g->terrainPhysicMaterial = Surface(j, "terrainPhysicMaterial");
   // Wheels index record 0 for no contact: an empty list would leave them nothing to read.
@@ -48,8 +53,6 @@ std::shared_ptr<TROVA_GVM_ChangableWheels> TROVA_GVM_ChangableWheels::Instance()
 
 std::shared_ptr<TROVA_GVM_ChangableWheels> TROVA_GVM_ChangableWheels::FromJson(const nlohmann::json& j) {
   auto w = std::make_shared<TROVA_GVM_ChangableWheels>();
-  if (auto it = j.find("wheels"); it != j.end() && it->is_array()) {
-    for (const auto& e : *it) w->wheels.push_back({ReadTemplate(e, "wheel")});
-  }
+  ReadEach(j, "wheels", [&](const nlohmann::json& e) { w->wheels.push_back({ReadTemplate(e, "wheel")}); });
   return w;
 }

@@ -31,7 +31,12 @@ class TROVA_GVM_GroundMaterials {
   bool useTerrainSplatMapForGroundFrictions = false;
   std::shared_ptr<engine::PhysicMaterial> terrainPhysicMaterial;
 
+  // Every wheel looks through the records each physics step: a longer list is refused.
+  static constexpr size_t kMaxRecords = 256;
+
   static std::shared_ptr<TROVA_GVM_GroundMaterials> Instance();
+  // Instance, or (missing or refused) one record of defaults for every wheel of the engine's life.
+  static std::shared_ptr<TROVA_GVM_GroundMaterials> InstanceOrDefaults();
   // Surfaces are physics materials registered by name (Resources::Register<PhysicMaterial>), so a
   // record and the collider it describes share one material object.
   static std::shared_ptr<TROVA_GVM_GroundMaterials> FromJson(const nlohmann::json& j);

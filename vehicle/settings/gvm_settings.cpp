@@ -1,5 +1,7 @@
 #include "vehicle/settings/gvm_settings.h"
 
+#include "engine/core/time.h"
+
 #include "vehicle/settings/ground_materials.h"
 #include "vehicle/settings/settings_json.h"
 
@@ -9,15 +11,20 @@ std::shared_ptr<TROVA_GVM_Settings> TROVA_GVM_Settings::Instance() {
   return engine::Resources::Load<TROVA_GVM_Settings>(kResourcePath);
 }
 
+std::shared_ptr<TROVA_GVM_Settings> TROVA_GVM_Settings::InstanceOrDefaults() {
+  return engine::Resources::LoadOrDefaults<TROVA_GVM_Settings>(kResourcePath);
+}
+
 std::shared_ptr<TROVA_GVM_Settings> TROVA_GVM_Settings::FromJson(const nlohmann::json& j) {
   auto s = std::make_shared<TROVA_GVM_Settings>();
   Read(j, "GVMVersion", s->GVMVersion);
   Read(j, "overrideFixedTimeStep", s->overrideFixedTimeStep);
-  Read(j, "fixedTimeStep", s->fixedTimeStep);
+  // A step outside the engine's bounds would hang the game or freeze its physics.
+  ReadInRange(j, "fixedTimeStep", s->fixedTimeStep, engine::Time::kMinFixedDeltaTime, engine::Time::kMaxFixedDeltaTime);
   Read(j, "maxAngularVelocity", s->maxAngularVelocity);
-  ReadEnum(j, "behaviorType", s->behaviorType);
+  ReadEnum(j, "behaviorType", s->behaviorType, BehaviorType::Custom);
   Read(j, "useFixedWheelColliders", s->useFixedWheelColliders);
-  ReadEnum(j, "controllerType", s->controllerType);
+  ReadEnum(j, "controllerType", s->controllerType, ControllerType::Custom);
   Read(j, "verticalInput", s->verticalInput);
   Read(j, "horizontalInput", s->horizontalInput);
   ReadKey(j, "handbrakeKB", s->handbrakeKB);
@@ -41,10 +48,10 @@ std::shared_ptr<TROVA_GVM_Settings> TROVA_GVM_Settings::FromJson(const nlohmann:
   Read(j, "autoReverse", s->autoReverse);
   Read(j, "autoReset", s->autoReset);
   s->contactParticles = ReadTemplate(j, "contactParticles");
-  ReadEnum(j, "units", s->units);
-  ReadEnum(j, "uiType", s->uiType);
+  ReadEnum(j, "units", s->units, Units::MPH);
+  ReadEnum(j, "uiType", s->uiType, UIType::None);
   Read(j, "useTelemetry", s->useTelemetry);
-  ReadEnum(j, "mobileController", s->mobileController);
+  ReadEnum(j, "mobileController", s->mobileController, MobileController::SteeringWheel);
   Read(j, "UIButtonSensitivity", s->UIButtonSensitivity);
   Read(j, "UIButtonGravity", s->UIButtonGravity);
   Read(j, "gyroSensitivity", s->gyroSensitivity);

@@ -88,6 +88,10 @@ class TROVA_GVM_Settings {
   // The cached shared asset; null (and tried again next call) while the resource is missing or
   // is not a settings asset.
   static std::shared_ptr<TROVA_GVM_Settings> Instance();
+  // Instance, or, while the asset is missing or refused, the defaults above: one object for every
+  // reader of the engine's life (a run-time change reaches them all), said once in the log.
+  // Never null: what every reader of the settings uses.
+  static std::shared_ptr<TROVA_GVM_Settings> InstanceOrDefaults();
   // Fields absent from the file keep the defaults above.
   static std::shared_ptr<TROVA_GVM_Settings> FromJson(const nlohmann::json& j);
 };

@@ -11,7 +11,9 @@ using namespace engine::asset_fields;
 
 // Keys are stored as their code numbers (letters are lower-case ASCII).
 inline void ReadKey(const nlohmann::json& j, const char* key, engine::KeyCode& out) {
-  if (auto it = j.find(key); it != j.end() && it->is_number_integer()) out = static_cast<engine::KeyCode>(it->get<int>());
+  int code = static_cast<int>(out);
+  ReadInRange(j, key, code, 0, 4095);
+  out = static_cast<engine::KeyCode>(code);
 }
 
 }  // namespace vehicle_json

@@ -7,7 +7,7 @@
 
 using namespace engine;
 
-void TROVA_GVM_DashboardInputs::Awake() { settings_ = TROVA_GVM_Settings::Instance(); }
+void TROVA_GVM_DashboardInputs::Awake() { settings_ = TROVA_GVM_Settings::InstanceOrDefaults(); }
 
 void TROVA_GVM_DashboardInputs::Point(GameObject* needle, float rotation) {
   if (!needle) return;
@@ -16,7 +16,7 @@ void TROVA_GVM_DashboardInputs::Point(GameObject* needle, float rotation) {
 }
 
 void TROVA_GVM_DashboardInputs::Update() {
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   if (settings_ && settings_->uiType == TROVA_GVM_Settings::UIType::None) {
     gameObject()->SetActive(false);
     SetEnabled(false);

@@ -19,7 +19,7 @@ namespace {
 constexpr float kMaxBoost = 2.5f;  // the boost multiplier a fully pressed nitrous button gives
 }
 
-void TROVA_GVM_MobileButtons::Awake() { settings_ = TROVA_GVM_Settings::Instance(); }
+void TROVA_GVM_MobileButtons::Awake() { settings_ = TROVA_GVM_Settings::InstanceOrDefaults(); }
 void TROVA_GVM_MobileButtons::OnEnable() { instance_.Claim(*this); }
 void TROVA_GVM_MobileButtons::OnDisable() {
   instance_.Release(*this);
@@ -47,7 +47,7 @@ void TROVA_GVM_MobileButtons::Show(Component* control, bool shown) {
 bool TROVA_GVM_MobileButtons::Shown(const Component* control) { return control && control->gameObject()->activeSelf(); }
 
 void TROVA_GVM_MobileButtons::Start() {
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   if (!settings_ || settings_->controllerType != TROVA_GVM_Settings::ControllerType::Mobile) {
     for (Component* c : {static_cast<Component*>(gasButton.get()), static_cast<Component*>(gradualGasButton.get()),
                          static_cast<Component*>(leftButton.get()), static_cast<Component*>(rightButton.get()),
@@ -68,7 +68,7 @@ void TROVA_GVM_MobileButtons::Start() {
 }
 
 void TROVA_GVM_MobileButtons::Update() {
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   if (!settings_) return;
   Layout();
   Readings();

@@ -21,7 +21,7 @@ void SetLocalZ(GameObject* g, float z) {
 }  // namespace
 
 void TROVA_MeterNeedle::Update() {
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   const TROVA_GVM_Settings* settings = settings_.get();
   if (settings && settings->uiType == TROVA_GVM_Settings::UIType::None) {
     gameObject()->SetActive(false);

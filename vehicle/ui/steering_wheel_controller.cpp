@@ -31,7 +31,7 @@ float TROVA_GVM_UISteeringWheelController::InputFor(float angle, float maximum) 
   return static_cast<float>(std::nearbyint(hundredths) / 100.0);
 }
 
-void TROVA_GVM_UISteeringWheelController::Awake() { settings_ = TROVA_GVM_Settings::Instance(); }
+void TROVA_GVM_UISteeringWheelController::Awake() { settings_ = TROVA_GVM_Settings::InstanceOrDefaults(); }
 
 void TROVA_GVM_UISteeringWheelController::Initialize() {
   initialized_ = true;
@@ -67,7 +67,7 @@ void TROVA_GVM_UISteeringWheelController::OnEndDrag(ui::PointerEventData& e) {
 }
 
 void TROVA_GVM_UISteeringWheelController::Update() {
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   const bool wheelMode =
       settings_ && settings_->mobileController == TROVA_GVM_Settings::MobileController::SteeringWheel;
   if (wheelMode && steeringWheelTexture && !initialized_) Initialize();

@@ -13,7 +13,7 @@ using namespace engine;
 void TROVA_GVM_UIController::Awake() {
   button = GetComponent<ui::Button>();
   slider = GetComponent<ui::Slider>();
-  settings_ = TROVA_GVM_Settings::Instance();
+  settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
 }
 
 bool TROVA_GVM_UIController::KeysHeld() const {
@@ -63,7 +63,7 @@ void TROVA_GVM_UIController::Update() {
     slider->SetValue(input);
     return;
   }
-  if (!settings_) settings_ = TROVA_GVM_Settings::Instance();
+  if (!settings_) settings_ = TROVA_GVM_Settings::InstanceOrDefaults();
   const float sensitivity = settings_ ? settings_->UIButtonSensitivity : 3.0f;
   const float gravity = settings_ ? settings_->UIButtonGravity : 5.0f;
   if (isHeld()) {

@@ -133,6 +133,12 @@ TEST(InputScriptParse, BadLinesNameTheirLineNumber) {
       {"{\"t\": 1, \"jump\": true}", "line 1: needs one of"},
       {"{\"t\": 1, \"press\": \"Go\", \"extra\": 1}", "line 1: unexpected field \"extra\""},
       {"[1, 2]", "line 1: not a JSON object"},
+      // Numbers from outside: too large for a double, for a float, or for the engine's clock.
+      {"{\"t\": 1, \"axis\": \"Vertical\", \"value\": 1e400}", "line 1: not valid JSON (line 1, column"},
+      {"{\"t\": 1e400, \"timeScale\": 1}", "line 1: not valid JSON"},
+      {"{\"t\": 1, \"axis\": \"Vertical\", \"value\": 1e39}", "line 1: an axis line needs a finite \"value\""},
+      {"{\"t\": 1, \"timeScale\": 1e30}", "line 1: \"timeScale\" must be a number from 0 to 100"},
+      {"{\"t\": 1, \"axis\": \"Vertical\", \"value\": 1}\n{\"t\": 2, \"axis\": \"\xff\", \"value\": 1}", "line 2: not valid JSON"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -2,6 +2,8 @@
 // physics steps, pooling and destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,56 @@ TEST_F(Lifecycle, PhysicsStepsFollowGameTime) {
   EXPECT_EQ(steps(10, 0.02), 20);
   Time::SetTimeScale(1);
   EXPECT_EQ(steps(1, 10.0), 16);   // a hitch owes at most a third of a second
+}
+
+// A script line, an asset or a key can ask the clock for anything: the engine keeps the scale and
+// the fixed step within its bounds and never owes one frame more physics than the largest delta.
+TEST_F(Lifecycle, HostileClockSettingsStayWithinTheEnginesBounds) {
+  GameObject::Create("A")->AddComponent<Recorder>();
+  h.Frame();
+  Take();
+  struct Case {
+    const char* what;
+    float scale, step;        // asked for
+    float keptScale, keptStep;
+    int stepsPerFrame;        // at 60 Hz frames, once settled
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"a huge time scale", 1e30f, 0.02f, Time::kMaxTimeScale, 0.02f, 16},
+      {"an infinite time scale (refused)", inf, 0.02f, 1, 0.02f, 1},
+      {"a tiny fixed step", 1, 1e-6f, 1, Time::kMinFixedDeltaTime, 17},
+      {"a huge fixed step", 1, 1e30f, 1, Time::kMaxFixedDeltaTime, 1},
+      {"both at once", 1e30f, 1e-6f, Time::kMaxTimeScale, Time::kMinFixedDeltaTime, 333},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Time::SetTimeScale(1);
+    Time::SetFixedDeltaTime(0.02f);
+    h.engine.time.accumulator = 0;
+    LogCapture cap;
+    Time::SetTimeScale(c.scale);
+    Time::SetFixedDeltaTime(c.step);
+    EXPECT_EQ(Time::timeScale(), c.keptScale);
+    EXPECT_EQ(Time::fixedDeltaTime(), c.keptStep);
+    EXPECT_FALSE(cap.lines().empty());  // said, not silently taken
+    int most = 0, total = 0;
+    const double before = h.engine.time.time;
+    for (int frame = 0; frame < 30; ++frame) {
+      h.engine.Frame(1.0 / 60.0);
+      int n = 0;
+      for (const auto& e : Take()) n += e == "R.FixedUpdate";
+      EXPECT_LE(n, MaxPhysicsStepsPerFrame(h.engine.time));
+      EXPECT_LE(h.engine.time.deltaTime, h.engine.time.maximumDeltaTime);
+      most = std::max(most, n);
+      total += n;
+    }
+    EXPECT_NEAR(most, c.stepsPerFrame, 1);
+    EXPECT_LE(h.engine.time.time - before, 30 * h.engine.time.maximumDeltaTime + 1e-6);
+    EXPECT_GT(total, 0);
+  }
+  Time::SetTimeScale(1);
+  Time::SetFixedDeltaTime(0.02f);
 }
 
 TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
