@@ -12,6 +12,7 @@
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/assets/player_cars.h"
 #include "highway/player_handler.h"
+#include "player_data/coins.h"
 #include "player_data/pref_keys.h"
 #include "vehicle/gvm.h"
 
@@ -258,14 +259,14 @@ Routine TROVA_ZR_GamePlayHandler::OnGameOver(float delayTime) {
   const float km = p ? p->distance : 0;
   const int bonus = DistanceBonus(km);
   if (bonus > 0) {
-    PlayerPrefs::SetInt(PrefKeys::Currency, PlayerPrefs::GetInt(PrefKeys::Currency) + bonus);
+    coins::Earn(bonus);
     // The bonus of a run past 25 km is shown and counted like every other, so the results'
     // total is what the player is paid.
     if (distanceScore) {
       distanceScore->text = std::to_string(bonus);
       RunReport::SetText(distanceScore->gameObject()->name, distanceScore->text);
     }
-    distanceScorePlus += bonus;
+    distanceScorePlus = coins::Sum(distanceScorePlus, bonus);
   }
   // The mode's best score keeps the highest run.
   const std::string_view key = PrefKeys::BestScore(static_cast<int>(mode));
@@ -302,10 +303,8 @@ void TROVA_ZR_GamePlayHandler::Revive() {
   // Only a bus waiting on the continue offer can be revived.
   if (!p || !p->offerOpen() || p->gameOver) return;
   const int price = RevivePrice(ReviveCountforCoindeduction);
-  const int coins = PlayerPrefs::GetInt(PrefKeys::Currency);
-  if (coins < price) return;
+  if (!coins::Spend(price)) return;
   CoinsDeduct();
-  PlayerPrefs::SetInt(PrefKeys::Currency, coins - price);
 }
 
 void TROVA_ZR_GamePlayHandler::CoinsDeduct() {

@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/gameplay_handler.h"
+#include "player_data/coins.h"
 #include "player_data/pref_keys.h"
 
 using namespace engine;
@@ -68,7 +69,7 @@ void TROVA_ZR_OptionsHandler::MainMenu() {
   // button does not pay the same coins again.
   const int money = PlayerPrefs::GetInt(PrefKeys::Money);
   if (money != 0) {
-    PlayerPrefs::SetInt(PrefKeys::Currency, PlayerPrefs::GetInt(PrefKeys::Currency) + money);
+    coins::Earn(money);
     PlayerPrefs::SetInt(PrefKeys::Money, 0);
   }
   if (admob::instance) {

@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/gameplay_handler.h"
+#include "player_data/coins.h"
 #include "player_data/pref_keys.h"
 #include "vehicle/ui/dashboard_display.h"
 
@@ -218,7 +219,7 @@ void TROVA_ZR_PlayerHandler::OnCollisionEnter(const Collision& col) {
   // nothing: no second offer, no extra crash, no coins.
   if (gameOver || offerOpen_) return;
   if (colliding && col.gameObject && col.gameObject->CompareTag("Traffic")) {
-    money += 5;
+    money = coins::Sum(money, 5);
     PlayerPrefs::SetInt(PrefKeys::Money, money);
     colliding = false;
     StartCoroutine("box", box());

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "engine/ui/build.h"
+#include "player_data/first_start.h"
 #include "player_data/pref_keys.h"
 
 using namespace engine;
@@ -92,7 +93,7 @@ class RunPicker final : public Component {
 
   void Awake() override {
     // A first start has its coins before anything reads them.
-    if (!PlayerPrefs::HasKey(PrefKeys::Currency)) PlayerPrefs::SetInt(PrefKeys::Currency, 1000);
+    PrefKeys::InitialiseOnce(PrefKeys::Currency);
   }
   void SelectMode(int mode) {
     PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, mode);

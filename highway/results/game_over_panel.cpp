@@ -9,6 +9,7 @@
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/gameplay_handler.h"
 #include "highway/player_handler.h"
+#include "player_data/coins.h"
 #include "player_data/pref_keys.h"
 
 using namespace engine;
@@ -28,9 +29,11 @@ int TROVA_ZR_GameOverPanel::totalOverspeedMoneyMP() const { return Props() ? Pro
 int TROVA_ZR_GameOverPanel::totalOppositeDirectionMP() const { return Props() ? Props()->_totalOppositeDirectionMP : 1; }
 
 TROVA_ZR_GameOverPanel::Money TROVA_ZR_GameOverPanel::MoneyFor(float km, int n, float h, float o) const {
-  return {static_cast<int>(std::floor(km * static_cast<float>(totalDistanceMoneyMP()))), n * totalNearMissMoneyMP(),
-          static_cast<int>(std::floor(h * static_cast<float>(totalOverspeedMoneyMP()))),
-          static_cast<int>(std::floor(o * static_cast<float>(totalOppositeDirectionMP())))};
+  // Saturated: no figure or multiplier can wrap the coins (a float product too large is infinite,
+  // and pays the most a balance holds).
+  auto times = [](float figure, int mp) { return coins::Floor(figure * static_cast<float>(mp)); };
+  return {times(km, totalDistanceMoneyMP()), coins::Times(n, totalNearMissMoneyMP()), times(h, totalOverspeedMoneyMP()),
+          times(o, totalOppositeDirectionMP())};
 }
 
 void TROVA_ZR_GameOverPanel::OnEnable() {
@@ -70,10 +73,10 @@ Routine TROVA_ZR_GameOverPanel::DisplayResults(TROVA_ZR_PlayerHandler* player) {
   Write(totalNearMissMoney, ToString(m.nearMiss, "F0"));
   Write(totalOverspeedMoney, ToString(m.overspeed, "F0"));
   Write(totalOppositeDirectionMoney, ToString(m.opposite, "F0"));
-  Write(totalMoney, ToString(m.sum() + bonus, "F0"));
+  Write(totalMoney, ToString(coins::Sum(m.sum(), bonus), "F0"));
   // Credit exactly what the panel shows: each figure's coins once, the opposite-direction coins
   // included; the distance bonus in the total was paid by the run controller.
-  PlayerPrefs::SetInt(PrefKeys::Currency, PlayerPrefs::GetInt(PrefKeys::Currency) + m.sum());
+  coins::Earn(m.sum());
   shown_ = true;
   gameObject()->BroadcastMessage("Animate");
   gameObject()->BroadcastMessage("GetNumberhere");

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/text.h"
+#include "player_data/coins.h"
 
 class TROVA_ZR_PlayerHandler;
 
@@ -23,7 +24,7 @@ class TROVA_ZR_GameOverPanel : public engine::Component {
   // controller's and comes on top).
   struct Money {
     int distance, nearMiss, overspeed, opposite;
-    int sum() const { return distance + nearMiss + overspeed + opposite; }
+    int sum() const { return coins::Sum(coins::Sum(distance, nearMiss), coins::Sum(overspeed, opposite)); }
   };
   Money MoneyFor(float km, int nearMisses, float highSpeedSeconds, float oppositeSeconds) const;
   bool shown() const { return shown_; }

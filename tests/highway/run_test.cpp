@@ -2,6 +2,7 @@
 // on a small rig: how each mode ends, what a continue costs, what the results pay, near misses.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,19 @@ TEST_F(HighwayRun, TimeAttackEndsAtItsClockAndPaysExactlyWhatTheResultsShow) {
   h.Seconds(3);
   EXPECT_EQ(died, 1);
   EXPECT_EQ(Coins() - 1000, 329);
+}
+
+TEST_F(HighwayRun, APurseNearTheTopFillsUpInsteadOfWrapping) {
+  TROVA_ZR_PlayerHandler* p = Start(2, std::numeric_limits<int32_t>::max() - 100);
+  ASSERT_TRUE(p);
+  p->distance = 3e37f;  // times 40 is past any float: the line pays the most a balance holds
+  p->nearMisses = 12;
+  p->timeLeft = 1;
+  ASSERT_TRUE(RunUntil([&] { return p->gameOver; }, 2));
+  h.Seconds(2);
+  EXPECT_EQ(ReportText("totalDistanceMoney"), "2147483647");
+  EXPECT_EQ(ReportText("totalMoney"), "2147483647");
+  EXPECT_EQ(Coins(), std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(HighwayRun, TheBestScoreOfAModeIsTheHighestRun) {
