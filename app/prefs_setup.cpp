@@ -7,6 +7,7 @@
 #include "engine/prefs/pref_assignment.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
+#include "player_data/first_start.h"
 
 namespace app {
 
@@ -36,6 +37,7 @@ bool SetUpPreferences(engine::Engine& engine, const Options& options, std::strin
   }
 
   engine::PrefsStore& store = engine::InstallPrefs(engine, OpenPrefs(options));
+  PrefKeys::InitialiseFirstStart();  // before the --pref values, which may set the same keys
   for (engine::PrefAssignment& a : assignments) {
     if (!store.Set(a.key, std::move(a.value))) {
       error = "--pref " + a.key + ": the preference store refused it";

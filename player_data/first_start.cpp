@@ -32,6 +32,12 @@ constexpr std::array kDefaults = {
 
 std::span<const FirstStartDefault> FirstStartDefaults() { return kDefaults; }
 
+int InitialiseFirstStart() {
+  int written = 0;
+  for (const FirstStartDefault& d : kDefaults) written += InitialiseOnce(d.key) ? 1 : 0;
+  return written;
+}
+
 bool InitialiseOnce(std::string_view key) {
   for (const FirstStartDefault& d : kDefaults) {
     if (d.key != key) continue;

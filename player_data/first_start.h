@@ -22,6 +22,11 @@ struct FirstStartDefault {
 
 std::span<const FirstStartDefault> FirstStartDefaults();
 
+// Writes every default of the table whose key is absent: what a first start needs before any
+// scene reads a key (the game calls it as it opens the save, so a run started straight into a
+// highway scene has its 1000 coins too). Returns how many keys it wrote.
+int InitialiseFirstStart();
+
 // Writes the table's default for `key` when the key is absent. True when it wrote; false when the
 // key was present or is not in the table.
 bool InitialiseOnce(std::string_view key);

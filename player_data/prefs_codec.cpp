@@ -1,5 +1,6 @@
 #include "player_data/prefs_codec.h"
 
+#include "engine/prefs/utf8.h"
 #include "player_data/base64.h"
 
 namespace player_data {
@@ -8,7 +9,7 @@ namespace {
 
 constexpr size_t kTagBytes = 1;
 constexpr size_t kCountBytes = 4;
-constexpr size_t kMaxStringBytes = 255;  // one header byte per string holds its length
+constexpr size_t kMaxStringCharacters = 255;  // one header byte per string holds its length
 
 void PutWord(std::vector<uint8_t>& out, uint32_t w) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(w >> shift));
@@ -124,11 +125,17 @@ std::optional<std::string> PackStrings(std::string_view key, std::span<const std
       error = "Can't save null entries in the string array when setting " + std::string(key);
       return std::nullopt;
     }
-    if (s->size() > kMaxStringBytes) {
+    // Characters can be counted only in text; a string that is not UTF-8 could not be cut out again.
+    const std::optional<size_t> characters = engine::Utf8Characters(*s);
+    if (!characters) {
+      error = "Strings must be UTF-8 text when setting " + std::string(key);
+      return std::nullopt;
+    }
+    if (*characters > kMaxStringCharacters) {
       error = "Strings cannot be longer than 255 characters when setting " + std::string(key);
       return std::nullopt;
     }
-    header.push_back(static_cast<uint8_t>(s->size()));
+    header.push_back(static_cast<uint8_t>(*characters));
     total += s->size();
   }
   std::string out = Base64Encode(header);
@@ -149,10 +156,10 @@ Unpacked<std::string> UnpackStrings(std::string_view key, std::string_view text)
   r.values.reserve(header->size() - kTagBytes);
   size_t at = bar + 1;
   for (size_t i = kTagBytes; i < header->size(); ++i) {
-    const size_t len = (*header)[i];
-    if (len > text.size() - at) return Refuse<std::string>(CorruptLine(key));
-    r.values.emplace_back(text.substr(at, len));
-    at += len;
+    const std::optional<size_t> bytes = engine::Utf8BytesOf(text.substr(at), (*header)[i]);
+    if (!bytes) return Refuse<std::string>(CorruptLine(key));
+    r.values.emplace_back(text.substr(at, *bytes));
+    at += *bytes;
   }
   // Text beyond the last string means the header and the strings disagree.
   if (at != text.size()) return Refuse<std::string>(CorruptLine(key));

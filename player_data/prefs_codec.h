@@ -6,8 +6,9 @@
 //   bool arrays     Base64(tag 2, count as a 4-byte little-endian integer, bits LSB first)
 //   string arrays   Base64(tag 3, one length byte per string) + "|" + the strings joined
 //
-// Lengths of strings are in bytes of their UTF-8 text (for ASCII, characters). Every unpacker
-// checks the text completely before it reads a byte, and a refusal carries the line to log.
+// Lengths of strings are in characters (Unicode code points of their UTF-8 text: "é" is one), so
+// only UTF-8 text packs or unpacks. Every unpacker checks the text completely before it reads a
+// byte, and a refusal carries the line to log.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -41,8 +42,8 @@ Unpacked<uint32_t> UnpackNumbers(std::string_view key, std::string_view text, Ar
 std::string PackBools(const std::vector<bool>& values);
 Unpacked<bool> UnpackBools(std::string_view key, std::string_view text);
 
-// A missing entry (nullopt) or one of 256 bytes or more refuses the whole array: nullopt with
-// `error` set to the line to log.
+// A missing entry (nullopt), one of 256 characters or more, or one that is not UTF-8 refuses the
+// whole array: nullopt with `error` set to the line to log.
 std::optional<std::string> PackStrings(std::string_view key, std::span<const std::optional<std::string_view>> strings,
                                        std::string& error);
 Unpacked<std::string> UnpackStrings(std::string_view key, std::string_view text);

@@ -39,6 +39,27 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
+std::optional<size_t> Utf8Characters(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++count) {
+    const size_t n = SequenceAt(text, i);
+    if (n == 0) return std::nullopt;
+    i += n;
+  }
+  return count;
+}
+
+std::optional<size_t> Utf8BytesOf(std::string_view text, size_t count) {
+  size_t i = 0;
+  for (; count > 0; --count) {
+    if (i >= text.size()) return std::nullopt;
+    const size_t n = SequenceAt(text, i);
+    if (n == 0) return std::nullopt;
+    i += n;
+  }
+  return i;
+}
+
 std::string ToValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -96,3 +96,21 @@ TEST(PrefsCommand, ADamagedSaveIsMovedAsideSayingSo) {
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(prefstest::ReadFile(aside[0]), std::string(3000, 'g'));
 }
+
+TEST(PrefsCommand, AFirstStartWritesEveryDefaultOnceAndKeepsWhatIsStored) {
+  prefstest::ScratchDir dir;
+  const std::string db = (dir / "prefs.db").string();
+  const auto first = RunLanerunner({"--headless", "--seconds", "0.1", "--prefs", db, "--pref", "sinmul=1"});
+  ASSERT_EQ(first.exit, 0) << first.err;
+  const engine::PrefMap m = engine::PrefsStore::Open(db)->values();
+  EXPECT_EQ(m.at("Currency"), engine::PrefValue(int32_t{1000}));
+  EXPECT_EQ(m.at("MusicON/OFF"), engine::PrefValue(int32_t{1}));
+  EXPECT_EQ(m.at("MobileControlType"), engine::PrefValue(std::string("Touch")));
+  for (const char* zero : {"Privacy", "mullevel", "ControllerType", "x", "y", "z", "a", "b", "c", "d", "bomb"})
+    EXPECT_EQ(m.at(zero), engine::PrefValue(int32_t{0})) << zero;
+  EXPECT_EQ(m.at("sinmul"), engine::PrefValue(int32_t{1}));  // a --pref is written over the default
+
+  ASSERT_EQ(RunLanerunner({"--prefs", db, "prefs", "set", "Currency", "0"}).exit, 0);
+  ASSERT_EQ(RunLanerunner({"--headless", "--seconds", "0.1", "--prefs", db}).exit, 0);
+  EXPECT_EQ(engine::PrefsStore::Open(db)->values().at("Currency"), engine::PrefValue(int32_t{0}));  // a stored 0 stays
+}

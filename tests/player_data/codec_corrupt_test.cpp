@@ -76,6 +76,10 @@ TEST(PlayerPrefsXCorrupt, EachBrokenValueGivesAnEmptyArrayAndItsOneLine) {
       {"strings: the text ends inside a string", "AwIB|ab", Reader::String, corrupt},
       {"strings: the lengths say 3, the text holds 4", "AwIB|abcd", Reader::String, corrupt},
       {"strings: a length of 255 and no text", "A/8=|", Reader::String, corrupt},
+      {"strings: one character, two bytes of it missing", "AwE=|\xe2\x82", Reader::String, corrupt},
+      {"strings: one character of two, text of one", "AwE=|\xc3", Reader::String, corrupt},
+      {"strings: bytes that are not UTF-8", "AwI=|\xff\xfe", Reader::String, corrupt},
+      {"strings: a length in bytes, as an older build wrote", "AwI=|é", Reader::String, corrupt},
   };
   for (const Broken& b : table) {
     SCOPED_TRACE(b.what);

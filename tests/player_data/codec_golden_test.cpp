@@ -70,6 +70,21 @@ TEST(PlayerPrefsXGolden, EachKindPacksToItsExactTextAndReadsBackThroughEitherCla
            EXPECT_EQ(r.GetStringArray("k"), v);
          });
        }},
+      // Lengths count characters, not bytes: "é" is one, "€" is one, "😀" is one.
+      {"string array [\"é\"]", "AwE=|é", [](bool g) {
+         Both(g, [](auto w, auto r) {
+           const std::vector<std::string> v{"é"};
+           ASSERT_TRUE(w.SetStringArray("k", std::span<const std::string>(v)));
+           EXPECT_EQ(r.GetStringArray("k"), v);
+         });
+       }},
+      {"string array [\"Zoë\", \"€5\", \"😀\"]", "AwMCAQ==|Zoë€5😀", [](bool g) {
+         Both(g, [](auto w, auto r) {
+           const std::vector<std::string> v{"Zoë", "€5", "😀"};
+           ASSERT_TRUE(w.SetStringArray("k", std::span<const std::string>(v)));
+           EXPECT_EQ(r.GetStringArray("k"), v);
+         });
+       }},
       {"colour (1, 0.5, 0, 1)", "AAAAgD8AAAA/AAAAAAAAgD8=", [](bool g) {
          Both(g, [](auto w, auto r) {
            ASSERT_TRUE(w.SetColor("k", Color(1, 0.5f, 0, 1)));
@@ -217,9 +232,12 @@ TEST(PlayerPrefsX, RefusedStringArraysStoreNothingAndSayWhy) {
   using X = TROVA_PlayerPrefsX;
   ASSERT_TRUE(X::SetStringArray("names", std::vector<std::string>{"kept"}));
 
-  const std::vector<std::string> longest{std::string(255, 'a')};
-  ASSERT_TRUE(X::SetStringArray("edge", std::span<const std::string>(longest)));
-  EXPECT_EQ(X::GetStringArray("edge"), longest);
+  std::string accented;
+  for (int i = 0; i < 255; ++i) accented += "é";  // 255 characters in 510 bytes
+  for (const std::vector<std::string>& longest : {std::vector<std::string>{std::string(255, 'a')}, std::vector<std::string>{accented}}) {
+    ASSERT_TRUE(X::SetStringArray("edge", std::span<const std::string>(longest)));
+    EXPECT_EQ(X::GetStringArray("edge"), longest);
+  }
 
   struct Row {
     const char* what;
@@ -227,8 +245,16 @@ TEST(PlayerPrefsX, RefusedStringArraysStoreNothingAndSayWhy) {
     const char* line;
   };
   const Row rows[] = {
-      {"256 bytes", [] { return X::SetStringArray("names", std::vector<std::string>{"ok", std::string(256, 'a')}); },
+      {"256 characters", [] { return X::SetStringArray("names", std::vector<std::string>{"ok", std::string(256, 'a')}); },
        "Strings cannot be longer than 255 characters when setting names"},
+      {"256 characters of two bytes each", [] {
+         std::string s;
+         for (int i = 0; i < 256; ++i) s += "é";
+         return X::SetStringArray("names", std::vector<std::string>{s});
+       },
+       "Strings cannot be longer than 255 characters when setting names"},
+      {"bytes that are not UTF-8", [] { return X::SetStringArray("names", std::vector<std::string>{"ok", "\xc3"}); },
+       "Strings must be UTF-8 text when setting names"},
       {"a null pointer", [] {
          const char* v[] = {"ok", nullptr};
          return X::SetStringArray("names", std::span<const char* const>(v));
