@@ -15,8 +15,9 @@ namespace app {
 
 // `lanerunner prefs ...`: returns the exit code.
 int RunPrefsCommand(const Options& options);
-// Opens the store (--prefs or the user's data folder), applies every --pref and saves them.
-// False with `error` set when a --pref is malformed.
+// Opens the store (--prefs or the user's data folder) and holds it, writes the first-start
+// defaults, applies every --pref and saves them. False with `error` set when a --pref is
+// malformed or another process has the save.
 bool SetUpPreferences(engine::Engine& engine, const Options& options, std::string& error);
 
 // True when a display can take a window.

@@ -46,14 +46,33 @@ int RunPrefsCommand(const Options& o) {
   if (verb == "list" ? c.size() != 1 : verb == "set" ? c.size() != 3 : c.size() != 2)
     return Usage(verb == "list" ? "list takes nothing more" : verb == "set" ? "set needs KEY VALUE" : "needs KEY");
 
-  // Looking into a save that does not exist should not make one.
+  // Looking into a save reads it as it is: it makes no file, moves nothing aside, writes nothing,
+  // and a game playing on the same save is not disturbed.
   const std::filesystem::path path = PrefsPath(o);
-  if (reads && !path.empty() && !std::filesystem::exists(path)) {
-    if (verb == "list") return Print(nlohmann::json::object());
-    std::fprintf(stderr, "lanerunner: no preference file at %s\n", path.c_str());
-    return 1;
+  std::shared_ptr<engine::PrefsStore> store;
+  std::string error;
+  // A malformed `set` changes nothing, not even a damaged file.
+  std::optional<engine::PrefAssignment> a;
+  if (verb == "set" && !(a = engine::ParsePrefAssignment(c[1], c[2], error))) return Usage(("set " + error).c_str());
+  if (reads) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) {
+      if (verb == "list") return Print(nlohmann::json::object());
+      std::fprintf(stderr, "lanerunner: no preference file at %s\n", path.c_str());
+      return 1;
+    }
+    store = engine::PrefsStore::OpenForReading(path, error);
+    if (!store) {
+      std::fprintf(stderr, "lanerunner: cannot read the save %s: %s\n", path.c_str(), error.c_str());
+      return 1;
+    }
+  } else {
+    store = OpenPrefs(o, error);
+    if (!store) {
+      std::fprintf(stderr, "lanerunner: %s\n", error.c_str());
+      return 2;
+    }
   }
-  const auto store = OpenPrefs(o);
 
   if (verb == "list") return Print(engine::PrefsToJson(*store));
   if (verb == "get") {
@@ -65,9 +84,6 @@ int RunPrefsCommand(const Options& o) {
     return Print(j, j.contains("error") ? 1 : 0);
   }
 
-  std::string error;
-  auto a = engine::ParsePrefAssignment(c[1], c[2], error);
-  if (!a) return Usage(("set " + error).c_str());
   if (!store->Set(a->key, a->value)) return 1;
   if (!store->Save()) return 1;
   return Print(Entry(a->key, *store->Find(a->key)));

@@ -15,13 +15,16 @@ std::filesystem::path PrefsPath(const Options& options) {
   return options.prefsPath.empty() ? engine::DefaultPrefsPath() : std::filesystem::path(options.prefsPath);
 }
 
-std::shared_ptr<engine::PrefsStore> OpenPrefs(const Options& options) {
+std::shared_ptr<engine::PrefsStore> OpenPrefs(const Options& options, std::string& error) {
   const std::filesystem::path path = PrefsPath(options);
   if (path.empty()) {
     engine::Debug::LogWarning("No home folder to keep preferences in; this run keeps them in memory only (--prefs PATH names a file)");
-    return engine::PrefsStore::InMemory();
+    return engine::PrefsStore::InMemory("there is no home folder to keep it in");
   }
-  return engine::PrefsStore::Open(path);
+  std::string inUse;
+  auto store = engine::PrefsStore::OpenExclusive(path, kLockWaitSeconds, kBusyWaitSeconds, inUse);
+  if (!store) error = "the save " + path.string() + " cannot be used: " + inUse;
+  return store;
 }
 
 bool SetUpPreferences(engine::Engine& engine, const Options& options, std::string& error) {
@@ -36,7 +39,9 @@ bool SetUpPreferences(engine::Engine& engine, const Options& options, std::strin
     assignments.push_back(std::move(*a));
   }
 
-  engine::PrefsStore& store = engine::InstallPrefs(engine, OpenPrefs(options));
+  auto opened = OpenPrefs(options, error);
+  if (!opened) return false;
+  engine::PrefsStore& store = engine::InstallPrefs(engine, std::move(opened));
   PrefKeys::InitialiseFirstStart();  // before the --pref values, which may set the same keys
   for (engine::PrefAssignment& a : assignments) {
     if (!store.Set(a.key, std::move(a.value))) {
@@ -44,7 +49,7 @@ bool SetUpPreferences(engine::Engine& engine, const Options& options, std::strin
       return false;
     }
   }
-  if (!assignments.empty()) store.Save();  // a failure is logged; the values still hold for this run
+  if (!assignments.empty()) engine::PlayerPrefs::Save();  // a failure is told; the values still hold for this run
 
   engine::RunReport::AddSection("prefs", [] {
     const engine::PrefsStore* s = engine::PlayerPrefs::store();

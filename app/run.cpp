@@ -9,11 +9,14 @@
 #include "app/hooks.h"
 #include "content/game_options.h"
 #include "content/scenes.h"
+#include "content/ui/save_notice.h"
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/headless.h"
+#include "engine/platform/quit_signals.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
 #include "engine/services/telemetry.h"
 
@@ -45,6 +48,7 @@ int Fail(const std::string& what) {
 
 int Run(const Options& o) {
   if (!o.prefsCommand.empty()) return RunPrefsCommand(o);
+  engine::InstallQuitSignals();
 
   std::optional<engine::InputScript> script;
   if (!o.script.empty()) {
@@ -66,6 +70,7 @@ int Run(const Options& o) {
 
   std::string error;
   if (!SetUpPreferences(engine, o, error)) return Fail(error);
+  content::InstallSaveNotice();
   content::RegisterScenes();
   const engine::SceneEntry* first = StartScene(o.scene);
   if (!first) return Fail("no scene '" + o.scene + "'");
@@ -100,7 +105,13 @@ int Run(const Options& o) {
   engine::RunReport::Set("frames", engine.time.frameCount);
   engine::RunReport::Set("physicsSteps", engine.time.physicsStepCount);
   engine::RunReport::Set("seed", o.seed);
-  engine::RunReport::Set("stoppedBy", engine.quitRequested() ? "quit" : "seconds");
+  const int signal = engine::QuitSignal();
+  engine::RunReport::Set("stoppedBy", signal ? "signal" : engine.quitRequested() ? "quit" : "seconds");
+  if (signal) engine::RunReport::Set("signal", engine::QuitSignalName(signal));
+  // The final save, before the report, so the report says whether the file holds what it shows.
+  const bool saved = engine::PlayerPrefs::Save() && engine::PlayerPrefs::saving();
+  engine::RunReport::Set("saved", saved);
+  if (!saved) engine::RunReport::Set("saveProblem", engine::PlayerPrefs::store()->writeProblem());
   const nlohmann::json report = engine::RunReport::Build();
   engine::Telemetry::Close();
   engine.Shutdown();
@@ -108,7 +119,12 @@ int Run(const Options& o) {
     std::fprintf(stderr, "lanerunner: cannot write the report to %s\n", o.report.c_str());
     return 1;
   }
-  return 0;
+  // A run whose progress is lost says so in its status; one ended by a signal says which.
+  if (!saved) {
+    std::fprintf(stderr, "lanerunner: progress was not saved: %s\n", engine::PlayerPrefs::store()->writeProblem().c_str());
+    return 1;
+  }
+  return signal ? 128 + signal : 0;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/quit_signals.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ double RunHeadless(Engine& engine, const HeadlessRun& run) {
   ScriptPlayer& player = run.script ? *run.script : empty;
   for (;;) {
     player.Advance(engine);
-    if (player.clock() + 1e-9 >= run.seconds || engine.quitRequested()) break;
+    if (player.clock() + 1e-9 >= run.seconds || engine.quitRequested() || QuitSignal()) break;
     engine.Frame();
     if (run.afterFrame) run.afterFrame();
   }

@@ -1,5 +1,6 @@
 #pragma once
-// The headless driver: fixed frames as fast as the CPU allows, no window, no sound card.
+// The headless driver: fixed frames as fast as the CPU allows, no window, no sound card, until
+// the run's time is up, the game quits, or a quit signal came (quit_signals.h).
 #include <functional>
 
 namespace engine {

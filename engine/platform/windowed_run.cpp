@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/quit_signals.h"
 #include "engine/platform/sdl_devices.h"
 #include "engine/render/gles/forward_renderer.h"
 #include "engine/render/gles/image.h"
@@ -54,7 +55,7 @@ bool RunInWindow(Engine& engine, const WindowRun& run, double& clock, std::strin
   for (;;) {
     if (!window->Pump(*devices)) break;
     player.Advance(engine);
-    if ((run.seconds && player.clock() + 1e-9 >= *run.seconds) || engine.quitRequested()) break;
+    if ((run.seconds && player.clock() + 1e-9 >= *run.seconds) || engine.quitRequested() || QuitSignal()) break;
     engine.Frame();
     renderer->Render(0, window->drawableWidth(), window->drawableHeight(), engine.time.unscaledDeltaTime);
     if (window->TakeScreenshotRequest()) window->SaveScreenshot();

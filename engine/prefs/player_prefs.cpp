@@ -14,13 +14,16 @@ namespace engine {
 
 namespace {
 
-// Lives in Engine::services: owns the store and its save hooks, which go with it.
+}  // namespace
+
+// Lives in Engine::services: owns the store and its save hooks, which go with it, and tells the
+// player when progress stops (or starts again) being saved.
 class PrefsService {
  public:
   PrefsService(Engine& engine, std::shared_ptr<PrefsStore> s) : store(std::move(s)), engine_(engine) {
-    PrefsStore* raw = store.get();
-    unloading_ = SceneManager::sceneUnloading().Add([raw](Scene&) { raw->Save(); });
-    quitting_ = engine_.quitting.Add([raw] { raw->Save(); });
+    unloading_ = SceneManager::sceneUnloading().Add([this](Scene&) { Save(); });
+    quitting_ = engine_.quitting.Add([this] { Save(); });
+    Check();  // a save that cannot be written is known from the start
   }
   ~PrefsService() {
     SceneManager::sceneUnloading().Remove(unloading_);
@@ -29,13 +32,35 @@ class PrefsService {
   PrefsService(const PrefsService&) = delete;
   PrefsService& operator=(const PrefsService&) = delete;
 
+  bool Save() {
+    const bool ok = store->Save();
+    Check();
+    return ok;
+  }
+  // Tells once when saving stops working, and once when it works again.
+  void Check() {
+    const std::string& problem = store->writeProblem();
+    if (problem.empty() == saving) return;
+    saving = problem.empty();
+    if (saving) {
+      Debug::Log("Progress is being saved again");
+    } else {
+      Debug::LogWarning("Progress is not being saved: " + problem);
+    }
+    savingChanged.Raise(saving, problem);
+  }
+
   std::shared_ptr<PrefsStore> store;
+  bool saving = true;
+  Event<bool, const std::string&> savingChanged;
 
  private:
   Engine& engine_;
   int unloading_ = 0;
   int quitting_ = 0;
 };
+
+namespace {
 
 bool Refuse() {
   Debug::LogError("PlayerPrefs: no engine is running, nothing was stored");
@@ -115,8 +140,18 @@ void PlayerPrefs::DeleteAll() {
 }
 
 bool PlayerPrefs::Save() {
-  PrefsStore* s = store();
-  return s ? s->Save() : Refuse();
+  if (!store()) return Refuse();
+  return Engine::Get().services.Get<PrefsService>()->Save();
+}
+
+bool PlayerPrefs::saving() {
+  const PrefsService* s = Engine::Exists() ? Engine::Get().services.Get<PrefsService>() : nullptr;
+  return !s || s->saving;
+}
+
+Event<bool, const std::string&>* PlayerPrefs::savingChanged() {
+  if (!store()) return nullptr;
+  return &Engine::Get().services.Get<PrefsService>()->savingChanged;
 }
 
 std::filesystem::path DefaultPrefsPath() {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/event.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace engine {
@@ -32,6 +33,12 @@ class PlayerPrefs {
   static void DeleteAll();
   // Writes every change to the file now; false (and an error line) when it could not.
   static bool Save();
+  // False from the moment the store cannot write its file (known at start-up, or a save failed)
+  // until a save succeeds. The change is logged once each way ("Progress is not being saved: why").
+  static bool saving();
+  // Raised with (saving, why) at each such change, so the interface can tell the player; null
+  // with no engine.
+  static Event<bool, const std::string&>* savingChanged();
 
   // The running engine's store, made in memory on first use; null with no engine.
   static PrefsStore* store();

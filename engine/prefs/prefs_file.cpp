@@ -1,6 +1,7 @@
 #include "engine/prefs/prefs_file.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -55,6 +56,9 @@ int Query(sqlite3* db, const char* sql, Row&& row) {
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// A save writes its journal beside the file: a folder we may not write fails every save.
+bool FolderWritable(const std::filesystem::path& dir) { return ::access(dir.c_str(), W_OK) == 0; }
 
 std::string ColumnString(sqlite3_stmt* st, int col) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
@@ -145,10 +149,11 @@ Verdict Inspect(sqlite3* db, PrefMap& out) {
 
 }  // namespace
 
-PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path) {
+PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path, Access access) {
   OpenResult r;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     r.status = Status::Unavailable;
     r.reason = "opening: " + Describe(db, rc);
@@ -157,6 +162,17 @@ PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path) {
   }
   rc = Configure(db);
   Verdict v = rc == SQLITE_OK ? Inspect(db, r.values) : FromCode(db, rc, "reading the file");
+  r.busy = v.status == Status::Unavailable && (sqlite3_extended_errcode(db) & 0xff) == SQLITE_BUSY;
+  if (access == Access::ReadOnly) {
+    r.status = v.status;
+    r.reason = std::move(v.reason);
+    // A killed save left its journal: reading the file as it is would read half a save.
+    if (sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK)
+      r.reason = "an unfinished save is waiting to be rolled back (the game does that the next time it starts)";
+    if (r.status != Status::Opened) r.values.clear();
+    sqlite3_close(db);  // everything is read: nothing is kept open
+    return r;
+  }
   if (v.status == Status::Opened) {
     // An existing file may have been left in another journal mode by a tool; ours is DELETE.
     rc = Exec(db, "PRAGMA journal_mode=DELETE");
@@ -175,6 +191,13 @@ PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path) {
     r.values.clear();
     sqlite3_close(db);
     return r;
+  }
+  // SQLite opens a file it may not write read-only without a word: every save would fail.
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    r.readOnly = "the file is read-only";
+  } else if (const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+             !FolderWritable(dir)) {
+    r.readOnly = "its folder is read-only";
   }
   r.file.reset(new PrefsFile(db));
   return r;

@@ -38,6 +38,12 @@ class PrefsFile {
     std::unique_ptr<PrefsFile> file;
     PrefMap values;
     std::string reason;
+    bool busy = false;      // Unavailable because another connection holds the file locked
+    std::string readOnly;   // Opened, but saves cannot be written: why (a read-only file or folder)
+  };
+  enum class Access {
+    ReadWrite,  // creates the file when absent, lays out an empty one
+    ReadOnly,   // reads the file as it is: creates, lays out and changes nothing
   };
   // One change of a save: the key's new value, or null when the key goes.
   struct Change {
@@ -45,8 +51,8 @@ class PrefsFile {
     const PrefValue* value;
   };
 
-  // Opens the file at `path`, creating it when absent.
-  static OpenResult Open(const std::filesystem::path& path);
+  // Opens the file at `path` (ReadWrite: creating it when absent).
+  static OpenResult Open(const std::filesystem::path& path, Access access = Access::ReadWrite);
   ~PrefsFile();
   PrefsFile(const PrefsFile&) = delete;
   PrefsFile& operator=(const PrefsFile&) = delete;

@@ -1,7 +1,9 @@
 #include "engine/prefs/prefs_store.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -52,26 +54,81 @@ std::string Shown(std::string_view key) {
 
 }  // namespace
 
-std::shared_ptr<PrefsStore> PrefsStore::InMemory() { return std::shared_ptr<PrefsStore>(new PrefsStore()); }
+std::shared_ptr<PrefsStore> PrefsStore::InMemory(std::string notSaved) {
+  std::shared_ptr<PrefsStore> s(new PrefsStore());
+  s->writeProblem_ = std::move(notSaved);
+  return s;
+}
 
 std::shared_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& path) {
+  bool busy = false;
+  return OpenWaiting(path, 0, busy);
+}
+
+std::shared_ptr<PrefsStore> PrefsStore::OpenExclusive(const std::filesystem::path& path, double lockWait, double busyWait,
+                                                      std::string& inUse) {
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  PrefsLock::Result held = PrefsLock::Acquire(path, lockWait);
+  if (held.status == PrefsLock::Status::InUse) {
+    inUse = "it is in use by another Lane Runner" + (held.detail.empty() ? std::string() : " (" + held.detail + ")");
+    return nullptr;
+  }
+  bool busy = false;
+  std::shared_ptr<PrefsStore> s = OpenWaiting(path, busyWait, busy);
+  if (busy) {
+    inUse = "another program has it locked";
+    return nullptr;
+  }
+  s->lock_ = std::move(held.lock);  // None: no lock file can be made, and no save can be written
+  return s;
+}
+
+std::shared_ptr<PrefsStore> PrefsStore::OpenForReading(const std::filesystem::path& path, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = std::filesystem::exists(path, ec) ? "it is not a file" : "there is no such file";
+    return nullptr;
+  }
+  PrefsFile::OpenResult r = PrefsFile::Open(path, PrefsFile::Access::ReadOnly);
+  if (r.status != PrefsFile::Status::Opened) {
+    error = r.status == PrefsFile::Status::Damaged ? "it is damaged (" + r.reason + "); the game will move it aside" : r.reason;
+    return nullptr;
+  }
+  std::shared_ptr<PrefsStore> s(new PrefsStore());
+  s->path_ = path;
+  s->values_ = std::move(r.values);
+  s->unavailable_ = s->writeProblem_ = "it was opened for reading only";
+  return s;
+}
+
+std::shared_ptr<PrefsStore> PrefsStore::OpenWaiting(const std::filesystem::path& path, double busyWait, bool& stillBusy) {
   std::shared_ptr<PrefsStore> s(new PrefsStore());
   s->path_ = path;
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
   if (ec) {
-    s->unavailable_ = fmt::format("cannot make the folder {}: {}", path.parent_path().string(), ec.message());
+    s->unavailable_ = s->writeProblem_ = fmt::format("cannot make the folder {}: {}", path.parent_path().string(), ec.message());
     Debug::LogError(fmt::format("Preferences file {} cannot be used ({}); this run keeps its settings in memory only",
                                 path.string(), s->unavailable_));
     return s;
   }
 
+  // Another process in the middle of a write holds the file for moments: wait for it rather than
+  // run the session on an empty store.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(busyWait);
   PrefsFile::OpenResult r = PrefsFile::Open(path);
+  while (r.busy && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    r = PrefsFile::Open(path);
+  }
+  stillBusy = r.busy;
+  if (stillBusy && busyWait > 0) return s;
   if (r.status == PrefsFile::Status::Damaged) {
     const std::filesystem::path aside = AsideName(path);
     std::string error;
     if (!MoveAside(path, aside, error)) {
-      s->unavailable_ = fmt::format("it is damaged ({}) and cannot be moved aside: {}", r.reason, error);
+      s->unavailable_ = s->writeProblem_ = fmt::format("it is damaged ({}) and cannot be moved aside: {}", r.reason, error);
       Debug::LogError(fmt::format("Preferences file {} cannot be used ({}); this run starts from first-start defaults "
                                   "and keeps its settings in memory only",
                                   path.string(), s->unavailable_));
@@ -86,7 +143,7 @@ std::shared_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& path) 
     }
   }
   if (r.status != PrefsFile::Status::Opened) {
-    s->unavailable_ = r.reason;
+    s->unavailable_ = s->writeProblem_ = r.reason;
     Debug::LogError(fmt::format("Preferences file {} cannot be opened ({}); this run starts from first-start defaults "
                                 "and keeps its settings in memory only",
                                 path.string(), r.reason));
@@ -94,6 +151,7 @@ std::shared_ptr<PrefsStore> PrefsStore::Open(const std::filesystem::path& path) 
   }
   s->file_ = std::move(r.file);
   s->values_ = std::move(r.values);
+  s->writeProblem_ = std::move(r.readOnly);
   return s;
 }
 
@@ -149,6 +207,7 @@ bool PrefsStore::Save() {
     return true;
   }
   if (!file_) {
+    writeProblem_ = unavailable_;
     Debug::LogError(fmt::format("PlayerPrefs.Save: {} cannot be written ({}); {} changes stay in memory only",
                                 path_.string(), unavailable_, dirty_.size() + (cleared_ ? 1 : 0)));
     return false;
@@ -159,6 +218,7 @@ bool PrefsStore::Save() {
   for (const std::string& key : dirty_) changes.push_back({key, Find(key)});
   const std::string error = file_->Write(cleared_, changes);
   if (!error.empty()) {
+    writeProblem_ = error;
     Debug::LogError(fmt::format("PlayerPrefs.Save failed for {} ({}); the changes stay in memory and the file keeps "
                                 "the last good save",
                                 path_.string(), error));
@@ -166,6 +226,7 @@ bool PrefsStore::Save() {
   }
   dirty_.clear();
   cleared_ = false;
+  writeProblem_.clear();
   return true;
 }
 

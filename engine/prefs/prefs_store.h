@@ -9,6 +9,9 @@
 // "<name>.corrupt-<UTC time>" and the store starts empty (one warning line says where the old file
 // went); a file that cannot be opened at all (locked, no permission, I/O error) is left alone and
 // the store keeps this run's values in memory only, failing every Save loudly.
+//
+// The game opens its save with OpenExclusive (one game per save, for the life of the process);
+// the inspector's read commands with OpenForReading (the file as it is, nothing written).
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -17,6 +20,7 @@
 
 #include "engine/prefs/pref_value.h"
 #include "engine/prefs/prefs_file.h"
+#include "engine/prefs/prefs_lock.h"
 
 namespace engine {
 
@@ -28,8 +32,19 @@ class PrefsStore {
 
   // The store of the file at `path`, making the folder and the file when missing.
   static std::shared_ptr<PrefsStore> Open(const std::filesystem::path& path);
+  // Open, holding the save for the store's life (PrefsLock) and waiting while another process has
+  // it: up to `lockWait` seconds for another game's hold (one that is quitting lets go at once) and
+  // up to `busyWait` for a lock SQLite reports (a tool writing the file). Null when the wait runs
+  // out, with `inUse` saying who has it: a game must not run on a copy of someone else's save.
+  static std::shared_ptr<PrefsStore> OpenExclusive(const std::filesystem::path& path, double lockWait, double busyWait,
+                                                   std::string& inUse);
+  // The file exactly as it is: creates, lays out, moves, repairs and writes nothing. Null with
+  // `error` set when it cannot be read (absent, damaged, locked, a killed save not yet rolled back).
+  // The store it gives refuses every Save.
+  static std::shared_ptr<PrefsStore> OpenForReading(const std::filesystem::path& path, std::string& error);
   // A store with no file: values live as long as the store; Save has nothing to do and succeeds.
-  static std::shared_ptr<PrefsStore> InMemory();
+  // `notSaved` (when given) is why that is a problem: the store's writeProblem.
+  static std::shared_ptr<PrefsStore> InMemory(std::string notSaved = {});
 
   const PrefValue* Find(std::string_view key) const;
   // False (and a log line) for an empty key, a key that is not UTF-8 or holds NUL, a key or string
@@ -46,10 +61,16 @@ class PrefsStore {
   const std::filesystem::path& movedAsideTo() const { return movedAside_; }
   // Why this store cannot write its file; empty when it can.
   const std::string& unavailableReason() const { return unavailable_; }
+  // Why saves fail or will fail: the file cannot be opened, is read-only or sits in a read-only
+  // folder, or the last save failed (a full disk). Empty once a save succeeds.
+  const std::string& writeProblem() const { return writeProblem_; }
   bool hasUnsavedChanges() const { return cleared_ || !dirty_.empty(); }
 
  private:
   PrefsStore() = default;
+  // Open's work: `busyWait` seconds of retrying while SQLite says the file is locked; `stillBusy`
+  // tells the caller that the wait ran out.
+  static std::shared_ptr<PrefsStore> OpenWaiting(const std::filesystem::path& path, double busyWait, bool& stillBusy);
 
   PrefMap values_;
   std::set<std::string, std::less<>> dirty_;  // keys set or deleted since the last good save
@@ -58,6 +79,8 @@ class PrefsStore {
   std::filesystem::path path_;
   std::filesystem::path movedAside_;
   std::string unavailable_;
+  std::string writeProblem_;
+  std::unique_ptr<PrefsLock> lock_;
 };
 
 }  // namespace engine

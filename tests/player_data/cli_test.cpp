@@ -2,6 +2,10 @@
 // report's "prefs" section.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/prefs_store.h"
@@ -84,17 +88,69 @@ TEST(PrefsCommand, TheSaveLivesInTheUsersDataFolder) {
   EXPECT_EQ(engine::PrefsStore::Open(dir / "lanerunner/prefs.db")->values().at("Currency"), engine::PrefValue(int32_t{5}));
 }
 
-TEST(PrefsCommand, ADamagedSaveIsMovedAsideSayingSo) {
+TEST(PrefsCommand, LookingIntoADamagedSaveChangesNothingAndWritingMovesItAside) {
   prefstest::ScratchDir dir;
   const auto db = dir / "prefs.db";
   prefstest::WriteFile(db, std::string(3000, 'g'));
-  const auto r = RunLanerunner({"--prefs", db.string(), "prefs", "list"});
-  EXPECT_EQ(r.exit, 0);
-  EXPECT_EQ(json::parse(r.out), json::object());
-  EXPECT_NE(r.err.find("was damaged"), std::string::npos) << r.err;
+  for (const std::vector<std::string>& look : {std::vector<std::string>{"list"}, {"get", "Currency"}, {"decode", "colour"}}) {
+    std::vector<std::string> args{"--prefs", db.string(), "prefs"};
+    args.insert(args.end(), look.begin(), look.end());
+    const auto r = RunLanerunner(args);
+    EXPECT_EQ(r.exit, 1) << look[0];
+    EXPECT_TRUE(r.out.empty()) << look[0] << ": " << r.out;
+    EXPECT_NE(r.err.find("cannot read the save " + db.string() + ": it is damaged"), std::string::npos) << r.err;
+  }
+  // The reads left the file as it was, beside nothing new.
+  EXPECT_EQ(prefstest::ReadFile(db), std::string(3000, 'g'));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+
+  // Writing is what the game does: the damaged file goes aside, saying so, and a fresh one starts.
+  const auto set = RunLanerunner({"--prefs", db.string(), "prefs", "set", "Currency", "5"});
+  EXPECT_EQ(set.exit, 0) << set.err;
+  EXPECT_NE(set.err.find("was damaged"), std::string::npos) << set.err;
   const auto aside = prefstest::FilesWith(dir.path(), "prefs.db.corrupt-");
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(prefstest::ReadFile(aside[0]), std::string(3000, 'g'));
+  EXPECT_EQ(engine::PrefsStore::Open(db)->values().at("Currency"), engine::PrefValue(int32_t{5}));
+}
+
+TEST(PrefsCommand, ASaveThatCannotBeReadFailsTheReadsWithoutTouchingIt) {
+  prefstest::ScratchDir dir;
+  const auto folder = dir / "prefs.db";
+  std::filesystem::create_directory(folder);  // something that is not a file where the save should be
+  const auto r = RunLanerunner({"--prefs", folder.string(), "prefs", "list"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("cannot read the save"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  // A save killed in the middle of its write is rolled back by the game, never read half done.
+  const auto db = dir / "killed.db";
+  {
+    auto s = engine::PrefsStore::Open(db);
+    ASSERT_TRUE(s->Set("Currency", 7));
+    ASSERT_TRUE(s->Save());
+  }
+  const pid_t writer = fork();
+  if (writer == 0) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(db.c_str(), &raw);
+    // Enough rows that the changed pages spill into the file before the commit.
+    sqlite3_exec(raw,
+                 "PRAGMA cache_size=2; BEGIN IMMEDIATE; UPDATE prefs SET value = 9 WHERE key = 'Currency'; "
+                 "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000) "
+                 "INSERT INTO prefs SELECT 'k' || x, 'string', printf('%.300c', 'x') FROM c",
+                 nullptr, nullptr, nullptr);
+    _exit(0);  // gone before the commit: the journal stays behind, hot
+  }
+  int status = 0;
+  waitpid(writer, &status, 0);
+  ASSERT_TRUE(std::filesystem::exists(db.string() + "-journal"));
+  const auto hot = RunLanerunner({"--prefs", db.string(), "prefs", "get", "Currency"});
+  EXPECT_EQ(hot.exit, 1);
+  EXPECT_NE(hot.err.find("an unfinished save is waiting to be rolled back"), std::string::npos) << hot.err;
+  EXPECT_TRUE(std::filesystem::exists(db.string() + "-journal"));
+  ASSERT_EQ(RunLanerunner({"--headless", "--seconds", "0.05", "--prefs", db.string()}).exit, 0);
+  EXPECT_EQ(json::parse(RunLanerunner({"--prefs", db.string(), "prefs", "get", "Currency"}).out)["value"], 7);
 }
 
 TEST(PrefsCommand, AFirstStartWritesEveryDefaultOnceAndKeepsWhatIsStored) {
