@@ -14,6 +14,29 @@ bool LooksWhole(std::string_view v) {
   return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A decimal or exponent number in form: [+-] digits [. digits] [e [+-] digits], or .digits.
+bool LooksNumber(std::string_view v) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t from = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+  bool any = digits();
+  if (i < v.size() && v[i] == '.') {
+    ++i;
+    any = digits() || any;
+  }
+  if (!any) return false;
+  if (i < v.size() && (v[i] == 'e' || v[i] == 'E')) {
+    ++i;
+    if (i < v.size() && (v[i] == '+' || v[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == v.size();
+}
+
 bool HasOuterBlanks(std::string_view v) {
   return !v.empty() && (std::isspace(static_cast<unsigned char>(v.front())) || std::isspace(static_cast<unsigned char>(v.back())));
 }
@@ -60,6 +83,11 @@ std::optional<PrefAssignment> ParsePrefAssignment(std::string_view keySpec, std:
     a.value = *f;
   } else if (kind == Kind::Float) {
     error = shown + ": not a finite number";
+    return std::nullopt;
+  } else if (LooksNumber(value)) {
+    // A number no float holds (1e39, 1e-50) is a mistake, not a text: say so rather than store it
+    // as a string the game would read as absent.
+    error = shown + ": a number outside what a 32-bit float holds (KEY:string= stores it as text)";
     return std::nullopt;
   }
   return a;

@@ -192,15 +192,17 @@ PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path, Access 
     sqlite3_close(db);
     return r;
   }
-  // SQLite opens a file it may not write read-only without a word: every save would fail.
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    r.readOnly = "the file is read-only";
-  } else if (const auto dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-             !FolderWritable(dir)) {
-    r.readOnly = "its folder is read-only";
-  }
-  r.file.reset(new PrefsFile(db));
+  r.file.reset(new PrefsFile(db, path));
+  r.readOnly = r.file->CannotWrite();
   return r;
+}
+
+std::string PrefsFile::CannotWrite() const {
+  // SQLite opens a file it may not write read-only without a word; and a save that changes a value
+  // in place needs no journal, so a folder nobody may write in would pass it and fail the next one.
+  if (sqlite3_db_readonly(db_, "main") == 1) return "the file is read-only";
+  if (!FolderWritable(path_.has_parent_path() ? path_.parent_path() : std::filesystem::path("."))) return "its folder is read-only";
+  return {};
 }
 
 PrefsFile::~PrefsFile() {

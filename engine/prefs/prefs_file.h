@@ -57,15 +57,19 @@ class PrefsFile {
   PrefsFile(const PrefsFile&) = delete;
   PrefsFile& operator=(const PrefsFile&) = delete;
 
+  // Why saves cannot be written as things stand (a read-only file or folder); empty when they can.
+  std::string CannotWrite() const;
+
   // Applies the changes (after emptying the table when `clearFirst`) in one transaction.
   // Returns the empty string on success, else why nothing was written.
   std::string Write(bool clearFirst, const std::vector<Change>& changes);
 
  private:
-  explicit PrefsFile(sqlite3* db) : db_(db) {}
+  PrefsFile(sqlite3* db, std::filesystem::path path) : db_(db), path_(std::move(path)) {}
   std::string Fail(const char* what, sqlite3_stmt* pending = nullptr);
 
   sqlite3* db_;
+  std::filesystem::path path_;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
 };

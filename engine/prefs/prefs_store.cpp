@@ -226,7 +226,7 @@ bool PrefsStore::Save() {
   }
   dirty_.clear();
   cleared_ = false;
-  writeProblem_.clear();
+  writeProblem_ = file_->CannotWrite();
   return true;
 }
 

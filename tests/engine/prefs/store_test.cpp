@@ -202,7 +202,9 @@ TEST(PrefAssignment, TheValuesFormPicksTheKindUnlessTheKeySaysIt) {
     EXPECT_EQ(a->value, r.value) << r.text;
   }
   for (const char* bad : {"novalue", "=1", "a=2147483648", "a=-99999999999", "a:int=1.5", "a:int=x", "a:float=nan",
-                          "a:float=", "a:float=1e99", "a:int= 1"}) {
+                          "a:float=", "a:float=1e99", "a:int= 1",
+                          // a number in form that no float holds is refused, not stored as text
+                          "Big=1e39", "a=-1e39", "a=1e400", "a=1e-50"}) {
     std::string error;
     EXPECT_FALSE(ParsePrefAssignment(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
