@@ -67,7 +67,10 @@ int Rounds() {
 TEST(KillAndCheck, SignalsAndKillsAtAnyMomentNeverLoseAFinishedSave) {
   prefstest::ScratchDir dir;
   const auto db = dir / "prefs.db";
+  const auto began = std::chrono::steady_clock::now();
   const Ended calibration = RunGame({PayingRun(db)});
+  // How long a whole run takes here: the kills fall all over that span, and a little past it.
+  const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   ASSERT_EQ(calibration.exit, 0) << calibration.err;
   const json first = Report(calibration);
   const int paid = first["coinsAfter"].get<int>() - first["coinsBefore"].get<int>();
@@ -81,13 +84,12 @@ TEST(KillAndCheck, SignalsAndKillsAtAnyMomentNeverLoseAFinishedSave) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   const int signals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP};
   std::map<std::string, int> outcomes;
-  constexpr double kRunSeconds = 2.0;  // about what a paying run takes here: the kills fall all over it
   for (int round = 0; round < Rounds(); ++round) {
     const int sig = signals[round % 4];
     SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(sig));
     const json before = holds;
     GameProcess game({PayingRun(db)});
-    game.Pump(std::uniform_real_distribution<double>(0, kRunSeconds * 1.15)(rng));
+    game.Pump(std::uniform_real_distribution<double>(0, runSeconds * 1.1)(rng));
     game.Signal(sig);
     const Ended e = game.Finish();
     ASSERT_FALSE(e.hung);
