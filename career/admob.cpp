@@ -8,19 +8,13 @@
 
 using namespace engine;
 
-namespace {
-struct AdSettings {
-  static constexpr std::string_view kAssetClass = "AdSettings";
-  std::string appId, bannerId, fullScreenAdId;
-  static std::shared_ptr<AdSettings> FromJson(const nlohmann::json& j) {
-    auto s = std::make_shared<AdSettings>();
-    engine::asset_fields::Read(j, "appId", s->appId);
-    engine::asset_fields::Read(j, "bannerId", s->bannerId);
-    engine::asset_fields::Read(j, "fullScreenAdId", s->fullScreenAdId);
-    return s;
-  }
-};
-}  // namespace
+std::shared_ptr<AdSettings> AdSettings::FromJson(const nlohmann::json& j) {
+  auto s = std::make_shared<AdSettings>();
+  asset_fields::Read(j, "appId", s->appId);
+  asset_fields::Read(j, "bannerId", s->bannerId);
+  asset_fields::Read(j, "fullScreenAdId", s->fullScreenAdId);
+  return s;
+}
 
 void admob::Awake() {
   if (instance && instance.get() != this) {

@@ -5,11 +5,21 @@
 // code can call it without pulling in the level flow.
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
 #include "engine/services/ads.h"
+
+// The advertising identifiers, an asset ("Ads/AdSettings"): settings, not code.
+struct AdSettings {
+  static constexpr std::string_view kAssetClass = "AdSettings";
+  std::string appId, bannerId, fullScreenAdId;
+  static std::shared_ptr<AdSettings> FromJson(const nlohmann::json& j);
+};
 
 class admob : public engine::Component {
  public:

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -56,6 +58,15 @@ int Query(sqlite3* db, const char* sql, Row&& row) {
 }
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// A database in write-ahead-log form (bytes 18 and 19 of its header are 2): opening one makes
+// "-wal" and "-shm" files beside it, even to read.
+bool InWalForm(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  char header[20] = {};
+  if (!in.read(header, sizeof header)) return false;
+  return std::string_view(header, 16) == std::string_view("SQLite format 3\0", 16) && (header[18] == 2 || header[19] == 2);
+}
 
 // A save writes its journal beside the file: a folder we may not write fails every save.
 bool FolderWritable(const std::filesystem::path& dir) { return ::access(dir.c_str(), W_OK) == 0; }
@@ -151,6 +162,10 @@ Verdict Inspect(sqlite3* db, PrefMap& out) {
 
 PrefsFile::OpenResult PrefsFile::Open(const std::filesystem::path& path, Access access) {
   OpenResult r;
+  if (access == Access::ReadOnly && InWalForm(path)) {
+    r.reason = "another program left it in write-ahead-log form (the game puts it back the next time it starts)";
+    return r;
+  }
   sqlite3* db = nullptr;
   const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
