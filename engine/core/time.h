@@ -50,7 +50,7 @@ bool inFixedTimeStep();
 // maximumDeltaTime, so neither a hitch nor a large time scale owes the physics more than that.
 double ScaledFrameDelta(const TimeState& t, double unscaled);
 // The most physics steps one frame runs: what maximumDeltaTime holds at the current fixed step
-// (17 at 0.02 s, 334 at the smallest step). Time owed beyond them is dropped, never carried.
+// (18 at 0.02 s, 335 at the smallest step). Time owed beyond them is dropped, never carried.
 int MaxPhysicsStepsPerFrame(const TimeState& t);
 
 // Where frame lengths come from: the wall clock in a window, a fixed step when headless or in tests.

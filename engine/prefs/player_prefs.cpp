@@ -14,8 +14,6 @@ namespace engine {
 
 namespace {
 
-}  // namespace
-
 // Lives in Engine::services: owns the store and its save hooks, which go with it, and tells the
 // player when progress stops (or starts again) being saved.
 class PrefsService {
@@ -59,8 +57,6 @@ class PrefsService {
   int unloading_ = 0;
   int quitting_ = 0;
 };
-
-namespace {
 
 bool Refuse() {
   Debug::LogError("PlayerPrefs: no engine is running, nothing was stored");

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <thread>
 #include <system_error>
+#include <thread>
 
 #include <fmt/format.h>
 

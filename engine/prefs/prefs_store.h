@@ -72,6 +72,7 @@ class PrefsStore {
   // tells the caller that the wait ran out.
   static std::shared_ptr<PrefsStore> OpenWaiting(const std::filesystem::path& path, double busyWait, bool& stillBusy);
 
+  std::unique_ptr<PrefsLock> lock_;  // first in, last out: let go of only after the file is closed
   PrefMap values_;
   std::set<std::string, std::less<>> dirty_;  // keys set or deleted since the last good save
   bool cleared_ = false;                      // DeleteAll since the last good save
@@ -80,7 +81,6 @@ class PrefsStore {
   std::filesystem::path movedAside_;
   std::string unavailable_;
   std::string writeProblem_;
-  std::unique_ptr<PrefsLock> lock_;
 };
 
 }  // namespace engine

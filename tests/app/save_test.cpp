@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <random>
 #include <thread>
@@ -106,13 +107,13 @@ TEST(KillAndCheck, SignalsAndKillsAtAnyMomentNeverLoseAFinishedSave) {
       EXPECT_EQ(r["prefs"], holds) << "the report and the file disagree";
       EXPECT_EQ(r["stoppedBy"], e.exit == 0 ? "seconds" : "signal");
       EXPECT_GE(Coins(holds), Coins(before));
-      ++outcomes[e.exit == 0 ? "finished first" : "ended with its save"];
+      ++outcomes[std::string(strsignal(sig)) + (e.exit == 0 ? ": finished first" : ": ended with its save")];
     } else {
       // Killed outright (SIGKILL, or a signal before the handlers were in place): the file holds
       // the save before the run or, if the final save had committed, the one after it.
       EXPECT_EQ(e.signal, sig) << "exit " << e.exit << ": " << e.err;
       EXPECT_TRUE(holds == before || holds == afterRun) << holds.dump() << "\nbefore: " << before.dump();
-      ++outcomes[holds == before ? "killed, file as before" : "killed after its final save"];
+      ++outcomes[std::string(strsignal(sig)) + (holds == before ? ": killed, file as before" : ": killed after its final save")];
     }
     ASSERT_TRUE(prefstest::FilesWith(dir.path(), "corrupt").empty());
   }

@@ -243,3 +243,28 @@ TEST(PrefsRecovery, AFullDiskFailsTheSaveKeepsTheLastGoodOneAndTheNextSaveCatche
   EXPECT_EQ(m.at("big"), PrefValue(std::string(300000, 'x')));
   EXPECT_EQ(m.size(), 202u);
 }
+
+TEST(PrefsRecovery, AGamesHoldOnItsSaveLastsAsLongAsItsStore) {
+  ScratchDir dir;
+  const auto path = dir / "prefs.db";
+  WriteGoodFile(path);
+  std::string inUse;
+  auto mine = PrefsStore::OpenExclusive(path, 0, 0, inUse);
+  ASSERT_TRUE(mine) << inUse;
+  EXPECT_EQ(mine->values().at("Currency"), PrefValue(int32_t{1000}));
+
+  std::string why;
+  EXPECT_FALSE(PrefsStore::OpenExclusive(path, 0.2, 0, why));
+  EXPECT_EQ(why, "it is in use by another Lane Runner (by process " + std::to_string(getpid()) + ")");
+  // Looking needs no hold, and reads what was last saved.
+  ASSERT_TRUE(mine->Set("Currency", 5));
+  ASSERT_TRUE(mine->Save());
+  std::string error;
+  const auto look = PrefsStore::OpenForReading(path, error);
+  ASSERT_TRUE(look) << error;
+  EXPECT_EQ(look->values().at("Currency"), PrefValue(int32_t{5}));
+  EXPECT_FALSE(look->Save());  // a store opened for reading never writes
+
+  mine.reset();
+  EXPECT_TRUE(PrefsStore::OpenExclusive(path, 0, 0, why)) << why;
+}
