@@ -23,6 +23,9 @@ class SaveNotice final : public Component {
   void OnEnable() override {
     if (auto* e = PlayerPrefs::savingChanged())
       subscription_ = e->Add(this, [this](bool saving, const std::string& why) { Show(saving, why); });
+  }
+  // What was known before the notice existed (a read-only save is known as it is opened).
+  void Start() override {
     if (!PlayerPrefs::saving() && PlayerPrefs::store()) Show(false, PlayerPrefs::store()->writeProblem());
   }
   void OnDisable() override {
@@ -38,7 +41,8 @@ class SaveNotice final : public Component {
       return;
     }
     const std::string line = "Progress is not being saved: " + why;
-    if (text) text->text = line;
+    if (!text || !strip) return;
+    text->text = line;
     RunReport::SetText("SaveNotice", line);
     if (strip) strip->SetActive(true);
     StartCoroutine(HideLater());
@@ -55,8 +59,9 @@ class SaveNotice final : public Component {
 void InstallSaveNotice() {
   ui::Canvas* canvas = ui::CreateCanvas("SaveNoticeCanvas", {1280, 720}, 0.5f, 1000);  // above every scene's canvases
   DontDestroyOnLoad(canvas->gameObject());
-  ui::Image* strip = ui_art::Plate("SaveNoticeStrip", canvas->transform(), ui::Placement::Anchored({0.5f, 1}, {0, -12}, {1100, 44}),
-                                   Color(0.45f, 0.06f, 0.05f, 0.9f));
+  // Just below the top row of the head-up display, so it hides none of it.
+  ui::Image* strip = ui_art::Plate("SaveNoticeStrip", canvas->transform(), ui::Placement::Anchored({0.5f, 1}, {0, -172}, {860, 44}),
+                                   Color(0.45f, 0.06f, 0.05f, 0.94f));
   strip->raycastTarget = false;
   ui::Text* text = ui_art::Label("SaveNoticeText", strip->transform(), ui::Placement::Stretch(12, 0, 12, 0), "", 22);
   strip->gameObject()->SetActive(false);

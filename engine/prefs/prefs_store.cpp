@@ -218,7 +218,9 @@ bool PrefsStore::Save() {
   for (const std::string& key : dirty_) changes.push_back({key, Find(key)});
   const std::string error = file_->Write(cleared_, changes);
   if (!error.empty()) {
-    writeProblem_ = error;
+    // "the file is read-only" says more to a player than SQLite's words for it.
+    writeProblem_ = file_->CannotWrite();
+    if (writeProblem_.empty()) writeProblem_ = error;
     Debug::LogError(fmt::format("PlayerPrefs.Save failed for {} ({}); the changes stay in memory and the file keeps "
                                 "the last good save",
                                 path_.string(), error));
