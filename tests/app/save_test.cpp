@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,8 +128,14 @@ TEST(KillAndCheck, SignalsAndKillsAtAnyMomentNeverLoseAFinishedSave) {
 TEST(TwoGames, TheSecondRefusesClearlyAndTheFirstKeepsEveryCoin) {
   prefstest::ScratchDir dir;
   const auto db = dir / "prefs.db";
-  GameProcess first({PayingRun(db, "400")});
-  first.Pump(0.4);  // it holds the save from start-up on
+  // How long a paying run takes here, on a save of its own.
+  const auto began = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunGame({PayingRun(dir / "timing.db")}).exit, 0);
+  const double runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+  // The first plays until it is told to stop: it holds the save from start-up on.
+  GameProcess first({PayingRun(db, "100000")});
+  first.Pump(0.4);
 
   const Ended second = RunGame({PayingRun(db)});
   EXPECT_EQ(second.exit, 2);
@@ -144,8 +151,10 @@ TEST(TwoGames, TheSecondRefusesClearlyAndTheFirstKeepsEveryCoin) {
   EXPECT_EQ(write.exit, 2);
   EXPECT_NE(write.err.find("in use by another Lane Runner"), std::string::npos) << write.err;
 
+  first.Pump(std::max(0.0, 2 * runSeconds - 2.5));  // well past the end of its paying run
+  first.Signal(SIGTERM);
   const Ended done = first.Finish();
-  ASSERT_EQ(done.exit, 0) << done.err;
+  ASSERT_EQ(done.exit, 128 + SIGTERM) << done.err;
   const json r = Report(done);
   EXPECT_GT(r["coinsAfter"].get<int>(), r["coinsBefore"].get<int>());
   EXPECT_EQ(Coins(FileHolds(db)), r["coinsAfter"].get<int>());  // every coin of the first run kept
