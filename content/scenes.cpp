@@ -6,6 +6,7 @@
 #include "content/layers.h"
 #include "content/menu/start_scenes.h"
 #include "content/racing/race_proving_ground.h"
+#include "content/scene_sound.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
@@ -29,6 +30,7 @@ void RegisterScenes() {
   RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
   RegisterRaceScenes();
+  InstallSceneSound();
 }
 
 }  // namespace content

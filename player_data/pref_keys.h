@@ -68,6 +68,13 @@ inline constexpr std::string_view RaceType = "RaceType";          // string: rac
 // -- counters --
 inline constexpr std::string_view TimesCount = "TimesCount";  // review prompt starts, back to 0 at 5
 
+// -- the daily-reward calendar's own keys (career/daily_rewards.h) --
+// UTC seconds of the last claim, 64-bit: TROVA_PlayerPrefsX::SetLong (two int keys, "_lowBits"
+// and "_highBits"); absent before the first claim.
+inline constexpr std::string_view DailyRewardsLastClaim = "DailyRewardsLastClaim";
+inline constexpr std::string_view DailyRewardsLastDay = "DailyRewardsLastDay";      // int: day 1..7 claimed last
+inline constexpr std::string_view DailyRewardsDebugTime = "DailyRewardsDebugTime";  // int: seconds added to the clock
+
 }  // namespace PrefKeys
 
 // Suffixes of the per-vehicle keys.

@@ -4,6 +4,7 @@
 
 #include "career/loadmainmenu.h"
 #include "content/art/materials.h"
+#include "content/menu/menu_extras.h"
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
 #include "engine/prefs/player_prefs.h"
@@ -104,7 +105,13 @@ class RunPicker final : public Component {
     SceneManager::LoadScene(sceneIndex);
   }
   void Start() override { Refresh(); }
+  // The balance can change under the menu (a daily reward): shown afresh whenever it does.
+  void Update() override {
+    const int coins = PlayerPrefs::GetInt(PrefKeys::Currency);
+    if (coins != shownCoins_) Refresh();
+  }
   void Refresh() {
+    shownCoins_ = PlayerPrefs::GetInt(PrefKeys::Currency);
     const int mode = PlayerPrefs::GetInt(PrefKeys::SelectedModeIndex);
     for (size_t i = 0; i < modeButtons.size(); ++i)
       if (modeButtons[i]) modeButtons[i]->image()->color = static_cast<int>(i) == mode ? kOrange : kSlate;
@@ -114,7 +121,12 @@ class RunPicker final : public Component {
       bestText->text = std::string("Best ") + kModeNames[shown] + ": " + ToString(PlayerPrefs::GetInt(PrefKeys::BestScore(shown)), "N0");
     }
   }
+
+ private:
+  int shownCoins_ = 0;
 };
+
+const char* const kLoaderMusic[] = {"MenuMusic1"};
 }  // namespace
 
 void BuildLoader(Scene&) {
@@ -136,6 +148,8 @@ void BuildLoader(Scene&) {
   ui::CreateText("Loading", root, Placement::Anchored({0.5f, 0}, {0, 50}, {400, 40}), "Loading...", 26, Color::white())
       ->raycastTarget = false;
   GameObject::Create("Loader")->AddComponent<TROVA_loadmainmenu>();
+  // The menu's first track, which carries on into the menu.
+  AddMenuMusic(kLoaderMusic, 1);
 }
 
 void BuildRunPicker(Scene&) {
@@ -166,6 +180,7 @@ void BuildRunPicker(Scene&) {
     ui::Button* b = MenuButton(std::string("Play") + kSceneNames[i], p, Placement::Anchored({0.5f, 1}, at, {200, 58}), kSceneNames[i], kOrange);
     b->onClick.AddListener(picker, [picker, i] { picker->Play(2 + i); });
   }
+  AddMenuExtras(root, 86);
 }
 
 }  // namespace content

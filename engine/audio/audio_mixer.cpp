@@ -100,6 +100,11 @@ void AudioMixer::SetListenerVolume(float v) {
   listenerVolume_ = std::clamp(v, 0.0f, 1.0f);
 }
 
+void AudioMixer::SetOutputVolume(float v) {
+  if (!std::isfinite(v)) return;
+  outputVolume_ = std::clamp(v, 0.0f, 1.0f);
+}
+
 // ---- registries ----
 
 void AudioMixer::AddSource(AudioSource& s) {
@@ -232,7 +237,7 @@ VoiceMix AudioMixer::MixFor(const Voice& v, const Emitter& e) const {
   m.filter = e.filter;
   m.filter.periodic = v.loop && e.filter.any();
   const float distance = (e.position - listener_.position).magnitude();
-  m.gain = e.volume * v.volumeScale * (e.mute ? 0.0f : 1.0f) * (e.ignoreListenerVolume ? 1.0f : listenerVolume_) *
+  m.gain = outputVolume_ * e.volume * v.volumeScale * (e.mute ? 0.0f : 1.0f) * (e.ignoreListenerVolume ? 1.0f : listenerVolume_) *
            SpatialGain(distance, e.minDistance, e.maxDistance, e.spatialBlend);
   const bool held = e.paused || (listenerPaused_ && !e.ignoreListenerPause) || e.pitch <= 0.0f;
   m.running = !held;

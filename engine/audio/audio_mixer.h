@@ -85,6 +85,13 @@ class AudioMixer {
   void SetListenerVolume(float v);
   bool listenerPaused() const { return listenerPaused_; }
   void SetListenerPaused(bool p) { listenerPaused_ = p; }
+  // -- the player's volume setting --
+  // Scales everything that reaches the output, 0 .. 1, sources that ignore the listener's volume
+  // included: the game's volume and sound switch. Game code fades and zeroes the listener volume
+  // as play demands; this one belongs to the settings alone, so they hold in every scene.
+  float outputVolume() const { return outputVolume_; }
+  void SetOutputVolume(float v);
+
   // Where the listener was at the last frame (the origin, facing +z, when there is none).
   const ListenerPose& listener() const { return listener_; }
   AudioListener* activeListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
@@ -160,6 +167,7 @@ class AudioMixer {
   Vector3 lastListenerPosition_;
   bool listenerSeen_ = false;
   float listenerVolume_ = 1;
+  float outputVolume_ = 1;
   bool listenerPaused_ = false;
   int active_ = 0;
   int oneShots_ = 0;

@@ -382,6 +382,7 @@ void Engine::Frame(double dt) {
 
   input.inInputPhase = true;
   input.BeginFrame(t.frameCount, static_cast<float>(dt));
+  mainThread.Drain();
   inputHandled.Raise();
   input.inInputPhase = false;
 

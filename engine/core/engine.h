@@ -3,7 +3,7 @@
 // loaded scenes, the clock, the routines, the scene registry and the resource cache, and runs
 // frames in this order:
 //
-//   input -> physics steps owed (each: Start, FixedUpdate, systems' PhysicsStep with contacts,
+//   input (and work other threads handed over) -> physics steps owed (each: Start, FixedUpdate, systems' PhysicsStep with contacts,
 //   physics-step routines) -> Start, Update -> routines -> LateUpdate -> systems' Render ->
 //   end-of-frame routines -> deferred destroys -> scene switch
 #include <any>
@@ -17,6 +17,7 @@
 
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/resources.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -110,6 +111,8 @@ class Engine {
   RoutineScheduler routines;
   LaunchOptions launch;
   Services services;
+  // Work other threads hand to this thread, run in the input phase of each frame.
+  MainThreadQueue mainThread;
   // Raised after every physics step (after its contacts and routines).
   Event<> physicsStepped;
   // Raised in the input phase of each frame, after the devices were read: on-screen controls

@@ -24,6 +24,19 @@ class SdlPlatformServices final : public PlatformServices {
     Debug::LogWarning(std::string("Could not open ") + url + ": " + SDL_GetError());
     return false;
   }
+  // SDL puts the text on the desktop's clipboard itself (no helper program is started).
+  bool SetClipboardText(const std::string& text) override {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+      Debug::LogWarning(std::string("Could not set the clipboard: ") + SDL_GetError());
+      return false;
+    }
+    clipboardText = text;
+    return true;
+  }
+  void ShowCursor(bool visible) override {
+    cursorShown = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
   bool isHeadless() const override { return false; }
 };
 }  // namespace
@@ -80,6 +93,7 @@ bool RunInWindow(Engine& engine, const WindowRun& run, double& clock, std::strin
   // The input layer and services outlive the window: leave them nothing that points into it.
   if (!run.script) Input::SetBackend(std::make_unique<ScriptedInput>());
   engine.services.Remove<PlatformServices>();
+  SDL_ShowCursor(SDL_ENABLE);
   renderer.reset();
   devices.reset();
   window.reset();

@@ -45,6 +45,26 @@ bool Application::OpenURL(std::string_view url) {
   return platform().OpenURL(std::string(url));
 }
 
+bool PlatformServices::SetClipboardText(const std::string& text) {
+  clipboardText = text;
+  return true;
+}
+
+ShareResult Application::ShareText(std::string_view subject, std::string_view text) {
+  if (!platform().SetClipboardText(std::string(text))) {
+    Debug::LogWarning("Could not put the shared text on the clipboard");
+    return ShareResult::Failed;
+  }
+  Debug::Log("Shared \"" + std::string(subject) + "\" to the clipboard");
+  return ShareResult::CopiedToClipboard;
+}
+
+bool Cursor::visible() { return Application::platform().cursorShown; }
+void Cursor::SetVisible(bool visible) {
+  PlatformServices& p = Application::platform();
+  if (p.cursorShown != visible) p.ShowCursor(visible);
+}
+
 bool Application::isHeadless() { return platform().isHeadless(); }
 bool Application::isFocused() { return State().focused; }
 void Application::SetFocused(bool f) { State().focused = f; }

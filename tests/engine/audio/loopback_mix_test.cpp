@@ -249,6 +249,15 @@ TEST(LoopbackMix, ListenerVolumeAndPauseSpareTheSourcesThatIgnoreThem) {
   auto quiet = levels();
   for (size_t i = 0; i < 4; ++i)
     EXPECT_NEAR(quiet[i] / full[i], voices[i].ignoreVolume ? 1.0 : 0.25, 0.02) << voices[i].hz << " Hz";
+  // The output volume (the player's setting) reaches every source, those that ignore the
+  // listener's volume too, on top of the listener's.
+  engine::AudioMixer::Get().SetOutputVolume(0.5f);
+  const auto set = levels();
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(set[i] / full[i], (voices[i].ignoreVolume ? 1.0 : 0.25) * 0.5, 0.02) << voices[i].hz << " Hz";
+  engine::AudioMixer::Get().SetOutputVolume(0);
+  for (double l : levels()) EXPECT_LT(l, 1e-4);
+  engine::AudioMixer::Get().SetOutputVolume(1);
   engine::AudioListener::SetVolume(1);
 
   std::vector<float> before;
