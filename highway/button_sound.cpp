@@ -3,11 +3,23 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/ui/selectable.h"
 #include "highway/assets/lane_runner_properties.h"
 
 using namespace engine;
 
+void TROVA_ZR_ButtonSound::Awake() {
+  if (auto* button = GetComponent<ui::Button>()) {
+    onButton_ = true;
+    button->onClick.AddListener(this, [this] { Play(); });
+  }
+}
+
 void TROVA_ZR_ButtonSound::OnPointerClick(ui::PointerEventData&) {
+  if (!onButton_) Play();
+}
+
+void TROVA_ZR_ButtonSound::Play() {
   Camera* cam = Camera::main();
   if (!cam) return;
   std::string name = clickSound;

@@ -114,7 +114,7 @@ void BuildSettingsWindow(Transform* root, GameObject* music, TROVA_ChangeMusic* 
   const char* const tabNames[] = {"GENERAL", "CONTROLS", "QUALITY"};
   Handle<GameObject> panels[3];
   for (int i = 0; i < 3; ++i) {
-    ui::Image* panel = ui::CreateImage(std::string(tabNames[i]) + "Panel", w, Placement::Stretch(20, 80, 20, 140),
+    ui::Image* panel = ui::CreateImage(std::string(tabNames[i]) + "Panel", w, Placement::Stretch(20, 80, 20, 150),
                                        Color(1, 1, 1, 0.04f));
     panel->cornerRadius = 12;
     panel->raycastTarget = false;
