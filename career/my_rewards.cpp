@@ -1,12 +1,9 @@
 #include "career/my_rewards.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
-#include "player_data/pref_keys.h"
+#include "player_data/coins.h"
 
 using namespace engine;
 
@@ -37,9 +34,7 @@ void MyRewards::OnClaimPrizeDailyRewards(int day) {
   }
   Debug::Log(reward->unit + " " + std::to_string(reward->amount));
   if (rewardtext) rewardtext->text = "You Got " + std::to_string(reward->amount) + " Coins";
-  // Summed wide and held within the stored int, so a balance near the top never wraps negative.
-  const int64_t balance = int64_t{PlayerPrefs::GetInt(PrefKeys::Currency)} + reward->amount;
-  PlayerPrefs::SetInt(PrefKeys::Currency, static_cast<int32_t>(std::clamp<int64_t>(balance, INT32_MIN, INT32_MAX)));
+  coins::Earn(reward->amount);
   // A claim from the calendar is saved by the calendar once it has recorded it, in the same save
   // as these coins: saving here first would leave a window where the coins are on disk and the
   // claim is not, and a crash in it would pay the day again.
