@@ -11,7 +11,7 @@ using engine::asset_fields::Read;
 namespace {
 int Milliseconds(float seconds, float fallback) {
   if (!std::isfinite(seconds) || seconds <= 0) seconds = fallback;
-  return static_cast<int>(std::min(seconds, 120.0f) * 1000);
+  return std::max(1, static_cast<int>(std::min(seconds, 120.0f) * 1000));
 }
 }  // namespace
 

@@ -28,6 +28,8 @@ void TROVA_Pause::pauseMenu() {
     Cursor::SetVisible(false);
     gamepaused = false;
     Time::SetTimeScale(1);
+    // The pause's banner goes with it, however play resumes.
+    if (admob::instance) admob::instance->HideBanner();
     return;
   }
   Time::SetTimeScale(0);

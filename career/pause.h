@@ -14,7 +14,7 @@ class TROVA_Pause : public engine::Component {
   engine::Handle<engine::GameObject> winpanel, losepanel, loadingpanel;
 
   // Pauses a running game (time scale 0, the cursor and the pause panel shown, an interstitial
-  // and a banner asked for) or resumes a paused one.
+  // and a banner asked for) or resumes a paused one (and hides the banner).
   void pauseMenu();
   void unpause();
   // Back to the start-up scene behind the loading panel.

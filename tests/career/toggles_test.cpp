@@ -239,6 +239,7 @@ TEST_F(LevelPause, PausingTwiceResumesAtTimeScaleOne) {
   EXPECT_FALSE(pause->gamepaused);
   EXPECT_FALSE(pause->pause->activeSelf());
   EXPECT_FALSE(Cursor::visible());
+  EXPECT_EQ(ads().visibleBanners(), 0);
   h.Frames(10);
   EXPECT_GT(Time::time(), t);
   // Resume from the panel's button: the same, and the banner goes.

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "career/admob.h"
+#include "career/online_settings.h"
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
@@ -76,5 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(std::isfinite(p->_defaultBodyColor.r) && std::isfinite(p->_defaultBodyColor.a));
   }
   (void)Read<AdSettings>(*doc);
+  if (auto o = Read<OnlineSettings>(*doc)) {
+    const engine::HttpOptions h = o->http();
+    Check(h.connectTimeoutMs >= 1 && h.connectTimeoutMs <= 120000 && h.totalTimeoutMs >= 1 && h.totalTimeoutMs <= 120000);
+    Check(h.maxBodyBytes >= 1024 && h.maxBodyBytes <= (16u << 20));
+  }
   return 0;
 }
