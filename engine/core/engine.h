@@ -3,9 +3,9 @@
 // loaded scenes, the clock, the routines, the scene registry and the resource cache, and runs
 // frames in this order:
 //
-//   input (and work other threads handed over) -> physics steps owed (each: Start, FixedUpdate, systems' PhysicsStep with contacts,
-//   physics-step routines) -> Start, Update -> routines -> LateUpdate -> systems' Render ->
-//   end-of-frame routines -> deferred destroys -> scene switch
+//   input, work other threads handed over -> physics steps owed (each: Start, FixedUpdate,
+//   systems' PhysicsStep with contacts, physics-step routines) -> Start, Update -> routines ->
+//   LateUpdate -> systems' Render -> end-of-frame routines -> deferred destroys -> scene switch
 #include <any>
 #include <cstdint>
 #include <memory>
