@@ -205,11 +205,7 @@ void AddMenuExtras(Transform* root, float top) {
   ui::Button* share = SideButton("ShareButton", root, Placement::Anchored({1, 1}, {-20, -top - 132}, {240, 56}), "SHARE", kButton);
 
   BuildOnlineLine(root);
-  ui::Text* toast = ui::CreateText("ShareToast", root, Placement::Anchored({0.5f, 0}, {0, 40}, {700, 44}), "", 24, Color::white());
-  toast->raycastTarget = false;
-  toast->gameObject()->SetActive(false);
   auto* sharer = share->gameObject()->AddComponent<TROVA_ShareButton>();
-  sharer->toast = toast;
   share->onClick.AddMessage(sharer, "OnAndroidTextSharingClick");
 
   auto* review = root->gameObject()->AddComponent<TROVA_Reviewhere>();
@@ -226,6 +222,12 @@ void AddMenuExtras(Transform* root, float top) {
   rewards->calendar = panel.calendar;
   panel.calendar->onClaimPrize.AddListener(rewards, [rewards](int day) { rewards->OnClaimPrizeDailyRewards(day); });
   daily->onClick.AddMessage(panel.calendar, "OpenPanel");
+
+  // The share toast over everything else.
+  ui::Text* toast = ui::CreateText("ShareToast", root, Placement::Anchored({0.5f, 0}, {0, 40}, {700, 44}), "", 24, Color::white());
+  toast->raycastTarget = false;
+  toast->gameObject()->SetActive(false);
+  sharer->toast = toast;
 }
 
 }  // namespace content
