@@ -19,6 +19,7 @@
 #include "engine/core/methods.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/core/type_index.h"
 
 namespace engine {
 
@@ -41,6 +42,18 @@ class Component : public Object {
   void SetEnabled(bool value);
   // Enabled, on an active object, and past Awake.
   bool isActiveAndEnabled() const { return enabledState_; }
+
+  // This component as a T (null when it is not one), by the class table rather than dynamic_cast.
+  template <class T>
+  T* As() {
+    return class_->Cast<T>(this);
+  }
+  template <class T>
+  const T* As() const {
+    return class_->Cast<T>(const_cast<Component*>(this));
+  }
+  // The class this component was made as.
+  const ComponentClass& componentClass() const { return *class_; }
 
   template <class T>
   T* GetComponent() const;
@@ -99,8 +112,11 @@ class Component : public Object {
   bool started_ = false;
   bool startQueued_ = false;
   bool destroying_ = false;
-  bool updates_ = true;       // takes part in the update lists (Transform does not)
-  size_t slot_ = static_cast<size_t>(-1);  // index in the engine's update list
+  bool updates_ = true;       // gets Start and the update phases (Transform does not)
+  const ComponentClass* class_ = nullptr;  // set when attached
+  // Index in the engine's list of each phase it overrides (FixedUpdate, Update, LateUpdate).
+  uint32_t phaseSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
 };
 
 }  // namespace engine

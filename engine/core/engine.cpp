@@ -107,14 +107,18 @@ GameObject* Engine::NewObject(std::string name, Scene* scene) {
   objects_.push_back(std::move(go));
   auto t = std::make_unique<Transform>();
   raw->transform_ = t.get();
-  raw->Attach(std::move(t));
+  raw->Attach(std::move(t), ComponentClass::Of<Transform>());
   return raw;
 }
 
 void Engine::Attached(Component& c) {
   if (c.updates_) {
-    c.slot_ = behaviours_.size();
-    behaviours_.push_back(&c);
+    const uint8_t phases = c.class_->phases();
+    for (int p = 0; p < 3; ++p)
+      if (phases & (1u << p)) {
+        c.phaseSlot_[p] = static_cast<uint32_t>(phases_[p].size());
+        phases_[p].push_back(&c);
+      }
   }
   GameObject& go = *c.gameObject_;
   if (building_ || !go.activeInHierarchy()) return;
@@ -234,7 +238,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
   VisitTree(root, [&](GameObject& g) {
     for (auto& c : g.components_) {
       routines.StopOwner(c.get());
-      if (c->slot_ < behaviours_.size() && behaviours_[c->slot_] == c.get()) behaviours_[c->slot_] = nullptr;
+      Unlist(*c);
       c->Expire();
     }
     g.Expire();
@@ -248,7 +252,7 @@ void Engine::DestroyComponentNow(Component& c) {
   c.destroying_ = true;
   if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
   routines.StopOwner(&c);
-  if (c.slot_ < behaviours_.size() && behaviours_[c.slot_] == &c) behaviours_[c.slot_] = nullptr;
+  Unlist(c);
   c.Expire();
   GameObject& go = *c.gameObject_;
   for (auto it = go.components_.begin(); it != go.components_.end(); ++it) {
@@ -257,6 +261,15 @@ void Engine::DestroyComponentNow(Component& c) {
       go.components_.erase(it);
       break;
     }
+  }
+}
+
+void Engine::Unlist(Component& c) {
+  for (int p = 0; p < 3; ++p) {
+    std::vector<Component*>& list = phases_[p];
+    const uint32_t slot = c.phaseSlot_[p];
+    if (slot < list.size() && list[slot] == &c) list[slot] = nullptr;
+    c.phaseSlot_[p] = Component::kNoSlot;
   }
 }
 
@@ -278,13 +291,18 @@ void Engine::Compact() {
   auto keep = std::stable_partition(objects_.begin(), objects_.end(), [](const auto& g) { return g->alive(); });
   std::move(keep, objects_.end(), std::back_inserter(dead));
   objects_.erase(keep, objects_.end());
-  size_t w = 0;
-  for (size_t r = 0; r < behaviours_.size(); ++r) {
-    if (!behaviours_[r]) continue;
-    behaviours_[r]->slot_ = w;
-    behaviours_[w++] = behaviours_[r];
+  if (walking_ == 0) {
+    for (int p = 0; p < 3; ++p) {
+      std::vector<Component*>& list = phases_[p];
+      size_t w = 0;
+      for (size_t r = 0; r < list.size(); ++r) {
+        if (!list[r]) continue;
+        list[r]->phaseSlot_[p] = static_cast<uint32_t>(w);
+        list[w++] = list[r];
+      }
+      list.resize(w);
+    }
   }
-  behaviours_.resize(w);
   dead.clear();  // components go with their objects
 }
 
@@ -344,6 +362,19 @@ void Engine::LoadNow(const SceneEntry& entry) {
 
 // ---- frames ----
 
+// Components added during a walk wait for the next one (they have not started yet); destroyed
+// ones read as null; the list only closes its gaps once no walk is under way.
+template <class F>
+void Engine::Walk(int phase, const char* what, F&& call) {
+  const std::vector<Component*>& list = phases_[phase];
+  ++walking_;
+  for (size_t i = 0, n = list.size(); i < n && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && c->enabledState_) Guard(*c, what, [&] { call(*c); });
+  }
+  --walking_;
+}
+
 template <class F>
 void Engine::EachSystem(F&& f) {
   persistent_->ForEachSystem(f);
@@ -356,10 +387,7 @@ void Engine::PhysicsStep() {
   t.fixedTime += t.fixedDeltaTime;
   ++t.physicsStepCount;
   RunStarts();
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->enabledState_) Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-  }
+  Walk(0, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
   const float dt = t.fixedDeltaTime;
   EachSystem([dt](SceneSystem& s) { s.PhysicsStep(dt); });
   routines.ResumeAfterPhysicsStep();
@@ -397,15 +425,9 @@ void Engine::Frame(double dt) {
   }
 
   RunStarts();
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->enabledState_) Guard(*c, "Update", [&] { c->Update(); });
-  }
+  Walk(1, "Update", [](Component& c) { c.Update(); });
   routines.ResumeAfterUpdate();
-  for (size_t i = 0, n = behaviours_.size(); i < n; ++i) {
-    Component* c = behaviours_[i];
-    if (c && c->started_ && c->enabledState_) Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-  }
+  Walk(2, "LateUpdate", [](Component& c) { c.LateUpdate(); });
   EachSystem([](SceneSystem& s) { s.Render(); });
   routines.ResumeEndOfFrame();
   ProcessDestroys();

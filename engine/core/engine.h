@@ -161,6 +161,9 @@ class Engine {
   void ProcessDestroys();
   void ProcessSceneLoad();
   void Compact();
+  void Unlist(Component& c);
+  template <class F>
+  void Walk(int phase, const char* what, F&& call);
   template <class F>
   void EachSystem(F&& f);
 
@@ -168,7 +171,10 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::unique_ptr<Scene> active_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> behaviours_;  // update order; null where one was destroyed
+  // The components whose class overrides FixedUpdate, Update or LateUpdate, one list per phase,
+  // in creation order; null where one was destroyed, until the end of the frame closes the gaps.
+  std::vector<Component*> phases_[3];
+  int walking_ = 0;  // phase walks under way: the lists keep their places until they end
   std::vector<Handle<Component>> startQueue_;
   struct PendingDestroy {
     Handle<Object> target;

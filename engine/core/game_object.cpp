@@ -15,8 +15,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
   return go;
 }
 
-void GameObject::Attach(std::unique_ptr<Component> c) {
+void GameObject::Attach(std::unique_ptr<Component> c, const ComponentClass& cls) {
   c->gameObject_ = this;
+  c->class_ = &cls;
   Component* raw = c.get();
   components_.push_back(std::move(c));
   Engine::Get().Attached(*raw);

@@ -38,14 +38,14 @@ class GameObject final : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
     T* raw = c.get();
-    Attach(std::move(c));
+    Attach(std::move(c), ComponentClass::Of<T>());
     return raw;
   }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (T* t = c->template As<T>()) return t;
     return nullptr;
   }
   template <class T>
@@ -53,7 +53,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (const auto& c : components_)
       if (!c->destroying_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (T* t = c->template As<T>()) out.push_back(t);
     return out;
   }
   // Depth first, in child order, starting with this object.
@@ -83,7 +83,7 @@ class GameObject final : public Object {
   friend class Transform;
   friend class Component;
   explicit GameObject(std::string n);
-  void Attach(std::unique_ptr<Component> c);
+  void Attach(std::unique_ptr<Component> c, const ComponentClass& cls);
   void Visit(bool includeInactive, const std::function<bool(const GameObject&)>& fn) const;
   const GameObject* ParentObject() const;
 

@@ -3,10 +3,10 @@
 // physics world, render lists, sound sources) that live and die with it.
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/type_index.h"
 
 namespace engine {
 
@@ -40,13 +40,13 @@ class Scene {
     if (S* s = FindSystem<S>()) return *s;
     auto owned = std::make_unique<S>(*this);
     S* raw = owned.get();
-    systems_.push_back({std::type_index(typeid(S)), std::move(owned)});
+    systems_.push_back({TypeIndex<S>(), std::move(owned)});
     return *raw;
   }
   template <class S>
   S* FindSystem() const {
     for (const auto& e : systems_)
-      if (e.type == std::type_index(typeid(S))) return static_cast<S*>(e.system.get());
+      if (e.type == TypeIndex<S>()) return static_cast<S*>(e.system.get());
     return nullptr;
   }
   template <class F>
@@ -57,7 +57,7 @@ class Scene {
  private:
   friend class Engine;
   struct Entry {
-    std::type_index type;
+    int type;  // TypeIndex of the system's class
     std::unique_ptr<SceneSystem> system;
   };
   std::string name_;

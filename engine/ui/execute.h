@@ -14,7 +14,7 @@ template <class H>
 bool HasHandler(const GameObject* go) {
   if (!go || !go->alive() || !go->activeInHierarchy()) return false;
   for (const auto& c : go->components())
-    if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+    if (c->isActiveAndEnabled() && c->template As<H>()) return true;
   return false;
 }
 
@@ -33,12 +33,12 @@ bool Execute(GameObject* go, F&& call) {
   std::array<Handle<Component>, kMax> found;
   size_t n = 0;
   for (const auto& c : go->components())
-    if (n < kMax && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) found[n++] = c.get();
+    if (n < kMax && c->isActiveAndEnabled() && c->template As<H>()) found[n++] = c.get();
   bool any = false;
   for (size_t i = 0; i < n; ++i) {
     Component* c = found[i].get();
     if (!c || !c->isActiveAndEnabled()) continue;
-    call(*dynamic_cast<H*>(c));
+    call(*c->template As<H>());
     any = true;
   }
   return any;

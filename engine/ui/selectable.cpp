@@ -9,7 +9,10 @@
 
 namespace engine::ui {
 
-Image* Selectable::image() const { return dynamic_cast<Image*>(targetGraphic.get()); }
+Image* Selectable::image() const {
+  Graphic* g = targetGraphic.get();
+  return g ? g->As<Image>() : nullptr;
+}
 
 bool Selectable::IsInteractable() const { return interactable && GroupsAbove(*this).interactable; }
 
