@@ -112,6 +112,7 @@ GameObject* Engine::NewObject(std::string name, Scene* scene) {
 }
 
 void Engine::Attached(Component& c) {
+  HierarchyChanged();
   if (c.updates_) {
     const uint8_t phases = c.class_->phases();
     for (int p = 0; p < 3; ++p)
@@ -145,6 +146,7 @@ void Engine::Disable(Component& c) {
 }
 
 void Engine::EnableChanged(Component& c, bool nowEnabled) {
+  HierarchyChanged();
   if (!c.awoken_ || c.destroying_ || !c.gameObject_->activeInHierarchy()) return;
   if (nowEnabled) {
     Enable(c);
@@ -222,6 +224,7 @@ void Engine::DestroyImmediate(Object* obj) {
 
 void Engine::DestroyObjectNow(GameObject& root) {
   if (root.destroying_) return;
+  HierarchyChanged();
   VisitTree(root, [](GameObject& g) { g.destroying_ = true; });
   VisitTree(root, [&](GameObject& g) {
     for (size_t i = 0; i < g.components_.size(); ++i) Disable(*g.components_[i]);
@@ -248,6 +251,7 @@ void Engine::DestroyObjectNow(GameObject& root) {
 
 void Engine::DestroyComponentNow(Component& c) {
   if (c.destroying_) return;
+  HierarchyChanged();
   Disable(c);
   c.destroying_ = true;
   if (c.awoken_) Guard(c, "OnDestroy", [&] { c.OnDestroy(); });

@@ -138,6 +138,12 @@ class Engine {
   bool building() const { return building_; }
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
+  // Changes whenever an object is activated or deactivated, re-parented or re-ordered among its
+  // siblings, or gains, loses, enables or disables a component: caches of what hangs where (a
+  // rect transform's canvas, the interface layout) compare it instead of searching every time.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void HierarchyChanged() { ++hierarchyVersion_; }
+
   // -- used by GameObject, Transform and Component --
   GameObject* NewObject(std::string name, Scene* scene);
   // Instance ids count from 1 in every engine, so a run repeated in a new engine is the same run.
@@ -182,6 +188,7 @@ class Engine {
   };
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<std::unique_ptr<Component>> deadComponents_;
+  uint64_t hierarchyVersion_ = 1;
   bool compactObjects_ = false;
   bool building_ = false;
   bool quitRequested_ = false;

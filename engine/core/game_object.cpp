@@ -51,6 +51,7 @@ void GameObject::SetActive(bool value) {
   if (activeSelf_ == value || destroying_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = value;
+  Engine::Get().HierarchyChanged();
   const bool now = activeInHierarchy();
   if (was != now) Engine::Get().ActivationChanged(*this, now);
 }

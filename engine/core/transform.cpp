@@ -134,6 +134,7 @@ Transform* Transform::root() {
 
 void Transform::Detach() {
   if (!parent_) return;
+  Engine::Get().HierarchyChanged();
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   parent_ = nullptr;
@@ -149,6 +150,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   GameObject* go = gameObject();
   const bool wasActive = go->activeInHierarchy();
   Detach();
+  Engine::Get().HierarchyChanged();
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(this);
@@ -187,6 +189,7 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;
+  Engine::Get().HierarchyChanged();
   auto& sib = parent_->children_;
   sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
   index = std::clamp(index, 0, static_cast<int>(sib.size()));

@@ -55,6 +55,7 @@ EventSystem::EventSystem(Engine& engine) : engine_(engine) {
   inputSubscription_ = engine_.inputHandled.Add([this] { ProcessInput(); });
   engine_.input.pressHandler = [this](GameObject& go) { return Press(go); };
   nodes_.reserve(256);
+  inputs_.reserve(256);
   if (g_overlayInstaller) g_overlayInstaller(engine_);
 }
 
@@ -74,9 +75,13 @@ void EventSystem::Register(Canvas* c) {
   if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) return;
   c->enableSequence_ = ++enableCounter_;
   canvases_.push_back(c);
+  canvasesChanged_ = true;
 }
 
-void EventSystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+void EventSystem::Unregister(Canvas* c) {
+  std::erase(canvases_, c);
+  canvasesChanged_ = true;
+}
 
 void EventSystem::SortCanvases() {
   // Insertion sort: the list is short, nearly always sorted already, and this must not allocate.
@@ -92,10 +97,59 @@ void EventSystem::SortCanvases() {
 }
 
 const std::vector<UiNode>& EventSystem::Layout() {
+  if (LayoutHolds()) return nodes_;
   nodes_.clear();
   SortCanvases();
   for (Canvas* c : canvases_) LayoutCanvas(c);
+  inputs_.clear();
+  for (const UiNode& n : nodes_) inputs_.push_back(InputsOf(n));
+  laidOutVersion_ = engine_.hierarchyVersion();
+  laidOutScreen_ = ScreenSize();
+  canvasesChanged_ = false;
   return nodes_;
+}
+
+EventSystem::NodeInputs EventSystem::InputsOf(const UiNode& n) {
+  const RectTransform& rt = *n.rect;
+  NodeInputs in;
+  in.anchorMin = rt.anchorMin;
+  in.anchorMax = rt.anchorMax;
+  in.pivot = rt.pivot;
+  in.sizeDelta = rt.sizeDelta;
+  if (const CanvasGroup* g = rt.group_) {
+    in.group = g;
+    in.groupAlpha = g->alpha;
+    in.groupInteractable = g->interactable;
+    in.groupBlocks = g->blocksRaycasts;
+    in.groupIgnoresParents = g->ignoreParentGroups;
+  }
+  if (rt.RootCanvasHere() == n.canvas) {
+    in.root = true;
+    in.scale = n.canvas->scaleFactor();
+    in.sortingOrder = n.canvas->sortingOrder;
+  }
+  return in;
+}
+
+bool EventSystem::LayoutHolds() const {
+  // The hierarchy first: while it is unchanged every laid-out element is still alive, and each
+  // is still a root canvas or not as it was.
+  if (canvasesChanged_ || laidOutVersion_ != engine_.hierarchyVersion() || !(ScreenSize() == laidOutScreen_)) return false;
+  const size_t n = nodes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    const UiNode& node = nodes_[i];
+    const RectTransform& rt = *node.rect;
+    const NodeInputs& in = inputs_[i];
+    if (!(rt.anchorMin == in.anchorMin) || !(rt.anchorMax == in.anchorMax) || !(rt.pivot == in.pivot) ||
+        !(rt.sizeDelta == in.sizeDelta) || rt.group_ != in.group)
+      return false;
+    if (const CanvasGroup* g = in.group)
+      if (g->alpha != in.groupAlpha || g->interactable != in.groupInteractable || g->blocksRaycasts != in.groupBlocks ||
+          g->ignoreParentGroups != in.groupIgnoresParents)
+        return false;
+    if (in.root && (node.canvas->scaleFactor() != in.scale || node.canvas->sortingOrder != in.sortingOrder)) return false;
+  }
+  return true;
 }
 
 void EventSystem::LayoutCanvas(Canvas* canvas) {
@@ -207,8 +261,14 @@ bool EventSystem::IsPointerOverGameObject(int id) const {
 }
 
 void EventSystem::ProcessInput() {
-  Layout();
-  for (PointerState& p : pointers_) p.seen = false;
+  // Hit tests need the layout; with no finger, no mouse and no pointer still held there is
+  // nothing to test (a headless run lays nothing out unless something asks).
+  bool pointers = !Input::touches().empty() || (processMouse && Input::mousePresent());
+  for (PointerState& p : pointers_) {
+    pointers = pointers || p.inUse;
+    p.seen = false;
+  }
+  if (pointers) Layout();
 
   for (const Touch& t : Input::touches()) {
     const bool began = t.phase == TouchPhase::Began;

@@ -2,8 +2,9 @@
 // The event system: one per engine, made by the first canvas or control that needs it.
 //
 // In the input phase of every frame (Engine::inputHandled, after the devices were read and
-// before physics and updates) it lays out every canvas, hit-tests each pointer and sends the
-// pointer events, so a control pressed on screen is seen by the same frame's updates. Every
+// before physics and updates) it hit-tests each pointer against the layout (laid out again only
+// when something it depends on changed) and sends the pointer events, so a control pressed on
+// screen is seen by the same frame's updates. Every
 // finger (by touch id) and the mouse is a pointer of its own with its own capture: the release
 // goes to the object that took the press, wherever the pointer is then, so two fingers can hold
 // two controls at once. Nothing here reads game time: the interface works at time scale 0.
@@ -17,6 +18,7 @@
 // It also installs the handler behind Input::Press (a scripted {"press": "Name"}): the named
 // object gets down, up, click and end-drag as from a tap at its centre, whatever covers it.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -82,6 +84,9 @@ class EventSystem {
   bool Press(GameObject& target);
 
   // Lays out every canvas and returns the elements in drawing order (valid until the next call).
+  // The last layout is kept while nothing it was made from changed: the hierarchy (activations,
+  // parents, components), the screen, and every element's anchors, pivot, size, canvas group and
+  // canvas scale.
   const std::vector<UiNode>& Layout();
   // Root canvases in drawing order (after Layout).
   const std::vector<Canvas*>& canvases() const { return canvases_; }
@@ -119,6 +124,18 @@ class EventSystem {
   void Release(PointerState& p, GameObject* hit, bool canceled);
   void Hover(PointerState& p, GameObject* hit);
   GameObject* RaycastNodes(Vector2 screen) const;
+  // What one laid-out element was laid out from.
+  struct NodeInputs {
+    Vector2 anchorMin, anchorMax, pivot, sizeDelta;
+    const CanvasGroup* group = nullptr;
+    float groupAlpha = 1;
+    bool groupInteractable = true, groupBlocks = true, groupIgnoresParents = false;
+    bool root = false;  // a root canvas: its scale and sorting order count too
+    float scale = 1;
+    int sortingOrder = 0;
+  };
+  static NodeInputs InputsOf(const UiNode& node);
+  bool LayoutHolds() const;
   void SortCanvases();
   void LayoutCanvas(Canvas* canvas);
   void LayoutChildren(Canvas* canvas, RectTransform& parent, const Rect& parentRect, float alpha, bool interactable,
@@ -128,6 +145,10 @@ class EventSystem {
   int inputSubscription_ = 0;
   std::vector<Canvas*> canvases_;
   std::vector<UiNode> nodes_;
+  std::vector<NodeInputs> inputs_;  // one per node
+  uint64_t laidOutVersion_ = 0;     // the engine's hierarchy version of the last layout
+  Vector2 laidOutScreen_;
+  bool canvasesChanged_ = true;
   std::array<PointerState, kMaxPointers> pointers_{};
   Handle<GameObject> selected_;
   bool selecting_ = false;

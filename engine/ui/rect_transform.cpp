@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/canvas.h"
@@ -15,22 +16,25 @@ Vector2 Mul2(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 Vector2 XY(Vector3 v) { return {v.x, v.y}; }
 }  // namespace
 
-RectTransform* RectTransform::parentRect() const {
+const RectTransform::Links& RectTransform::links() const {
+  const uint64_t version = Engine::Get().hierarchyVersion();
+  if (links_.version == version) return links_;
+  links_.version = version;
   const Transform* p = transform()->parent();
-  return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
-}
-
-Canvas* RectTransform::canvas() const {
-  Canvas* found = nullptr;
+  links_.parent = p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+  const Canvas* here = GetComponent<Canvas>();
+  links_.rootHere = here && here->enabled() && here->isRootCanvas() ? here : nullptr;
+  links_.canvas = nullptr;
   for (const Transform* t = transform(); t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) found = c;
-  return found;
+    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) links_.canvas = c;
+  return links_;
 }
 
-const Canvas* RectTransform::RootCanvasHere() const {
-  const Canvas* c = GetComponent<Canvas>();
-  return c && c->enabled() && c->isRootCanvas() ? c : nullptr;
-}
+RectTransform* RectTransform::parentRect() const { return links().parent; }
+
+Canvas* RectTransform::canvas() const { return links().canvas; }
+
+const Canvas* RectTransform::RootCanvasHere() const { return links().rootHere; }
 
 Rect RectTransform::ParentRect() const {
   const RectTransform* p = parentRect();

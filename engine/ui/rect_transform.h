@@ -73,8 +73,9 @@ class RectTransform final : public Component {
   Canvas* canvas() const;
 
   // Writes the Transform's local position (and, for a root canvas, its screen placement) from
-  // the layout, for this element and the ones above it. The event system and the drawer call it for every element each frame, parents
-  // first; every accessor above calls it too, so values read right after a change are current.
+  // the layout, for this element and the ones above it. The event system's layout (for hit
+  // tests and drawing) does it for every element, parents first, whenever something changed;
+  // every accessor above calls it too, so values read right after a change are current.
   void Sync() const;
 
  private:
@@ -93,6 +94,17 @@ class RectTransform final : public Component {
   // Syncs the ancestors (root first) and this element; returns this element's rect.
   Rect SyncChain() const;
 
+  // What hangs around this element, found again whenever the engine's hierarchy changed (a
+  // re-parent, an activation, a component added, removed, enabled or disabled).
+  struct Links {
+    uint64_t version = 0;
+    RectTransform* parent = nullptr;   // the RectTransform of the parent object
+    const Canvas* rootHere = nullptr;  // the canvas on this object when it is a root canvas
+    Canvas* canvas = nullptr;          // the root canvas at or above this object
+  };
+  const Links& links() const;
+
+  mutable Links links_;
   mutable Vector2 anchored_{};
   mutable Vector2 reference_{};           // anchor reference point of the last sync, parent-local
   mutable const Transform* syncedParent_ = nullptr;

@@ -202,6 +202,23 @@ TEST_F(DrivingControls, NitrousBoostsTwoAndAHalfTimesAndOpensTheThrottle) {
   }
 }
 
+// Counts how often its object was switched on.
+class EnableCounter final : public Component {
+ public:
+  int enables = 0;
+  void OnEnable() override { ++enables; }
+};
+
+TEST_F(DrivingControls, ABusWithoutNitrousNeverShowsItsButtonEvenWithinAFrame) {
+  for (MobileController layout : {MobileController::TouchScreen, MobileController::Gyro}) {
+    Load(layout, false);
+    auto* counter = panel().NOSButton->gameObject()->AddComponent<EnableCounter>();
+    h.Frames(10);
+    EXPECT_FALSE(panel().NOSButton->gameObject()->activeSelf());
+    EXPECT_EQ(counter->enables, 0) << "the layout showed it and the vehicle hid it again, every frame";
+  }
+}
+
 TEST_F(DrivingControls, AVehicleOutOfThePlayersHandsIsNotWrittenTo) {
   Load();
   h.input().SetKey(KeyCode::W, true);

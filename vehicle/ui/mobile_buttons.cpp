@@ -80,11 +80,15 @@ void TROVA_GVM_MobileButtons::Layout() {
     if (!brakeButton || !brakeRemembered_) return;
     if (auto* rt = brakeButton->GetComponent<ui::RectTransform>()) rt->SetAnchoredPosition(brakeButtonDefaultPos_);
   };
+  // With a player vehicle the nitrous button follows its useNOS (DriveVehicle): showing it here
+  // for a vehicle without nitrous would switch it on and off again every frame.
+  const TROVA_GVM_CarControllerV3* vehicle = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
+  const bool nitrous = !vehicle || vehicle->useNOS;
   switch (settings_->mobileController) {
     case MobileController::TouchScreen:
       gyroInput = 0;
       if (Shown(steeringWheel)) Show(steeringWheel, false);
-      if (NOSButton && !Shown(NOSButton)) Show(NOSButton, true);
+      if (NOSButton && nitrous && !Shown(NOSButton)) Show(NOSButton, true);
       if (leftButton && !Shown(leftButton)) {
         restoreBrake();
         Show(leftButton, true);
@@ -96,7 +100,7 @@ void TROVA_GVM_MobileButtons::Layout() {
       // The brake takes the left button's place: with tilt steering the left thumb brakes.
       if (brakeButton && leftButton) brakeButton->transform()->SetPosition(leftButton->transform()->position());
       if (Shown(steeringWheel)) Show(steeringWheel, false);
-      if (NOSButton && !Shown(NOSButton)) Show(NOSButton, true);
+      if (NOSButton && nitrous && !Shown(NOSButton)) Show(NOSButton, true);
       if (Shown(leftButton)) Show(leftButton, false);
       if (Shown(rightButton)) Show(rightButton, false);
       break;

@@ -1,5 +1,6 @@
 // The event system: hit testing order and blocking, one capture per finger, taps and drags,
 // scripted presses by name, and the mouse.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,67 @@ TEST_F(UiTest, HitsGoToTheTopMostTargetAndTransparentOnesStillBlock) {
     EXPECT_EQ(hit ? hit->name : "(none)", c.want ? c.want : "(none)") << "at " << c.at.x << "," << c.at.y;
   }
   EXPECT_EQ(glass->color.a, 0.0f);
+}
+
+// The layout is kept between frames while nothing it depends on changed; every kind of change
+// made between two hit tests (fields written directly, activations, parents, components, the
+// screen) must show in the next one.
+TEST_F(UiTest, HitsFollowEveryChangeMadeSinceTheLastLayout) {
+  Image* panel = CreateImage("Panel", root(), Placement::Anchored({0, 0}, {0, 0}, {400, 400}));
+  Image* box = CreateImage("Box", panel->transform(), Placement::Anchored({0, 0}, {100, 100}, {100, 100}));
+  Image* other = CreateImage("Other", root(), Placement::Anchored({1, 1}, {0, 0}, {300, 300}));
+  RectTransform* rt = box->rectTransform();
+  auto alphaOf = [&](const Image* img) {
+    for (const UiNode& n : events().Layout())
+      if (n.rect == img->rectTransform()) return n.alpha;
+    return -1.0f;
+  };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    Vector2 at;
+    const char* want;  // the object hit there afterwards, null for none
+  };
+  const Step steps[] = {
+      {"nothing yet", [] {}, {150, 150}, "Box"},
+      {"size written directly", [&] { rt->sizeDelta = {250, 250}; }, {330, 330}, "Box"},
+      {"pivot written directly", [&] { rt->pivot = {1, 1}; }, {330, 330}, "Panel"},
+      {"pivot back", [&] { rt->pivot = {0, 0}; }, {330, 330}, "Box"},
+      {"anchors written directly", [&] { rt->anchorMin = rt->anchorMax = {0.5f, 0.5f}; }, {500, 500}, "Box"},
+      {"the parent's size", [&] { panel->rectTransform()->sizeDelta = {200, 200}; }, {500, 500}, nullptr},
+      {"the parent's size back", [&] { panel->rectTransform()->sizeDelta = {400, 400}; }, {500, 500}, "Box"},
+      {"deactivated", [&] { box->gameObject()->SetActive(false); }, {500, 500}, nullptr},
+      {"activated", [&] { box->gameObject()->SetActive(true); }, {500, 500}, "Box"},
+      {"graphic disabled", [&] { box->SetEnabled(false); }, {350, 350}, "Panel"},
+      {"graphic enabled", [&] { box->SetEnabled(true); }, {350, 350}, "Box"},
+      {"a group lets pointers through", [&] { panel->gameObject()->AddComponent<CanvasGroup>(); }, {350, 350}, "Box"},
+      {"its field written directly", [&] { panel->GetComponent<CanvasGroup>()->blocksRaycasts = false; }, {350, 350}, nullptr},
+      {"and back", [&] { panel->GetComponent<CanvasGroup>()->blocksRaycasts = true; }, {350, 350}, "Box"},
+      {"moved under the other panel", [&] { box->transform()->SetParent(other->transform()); }, {500, 500}, "Box"},
+      {"which is hidden", [&] { other->gameObject()->SetActive(false); }, {500, 500}, nullptr},
+      {"and shown", [&] { other->gameObject()->SetActive(true); }, {500, 500}, "Box"},
+      {"a later sibling over it",
+       [&] { CreateImage("Cover", other->transform(), Placement::Anchored({0, 0}, {-1000, -1000}, {2000, 2000})); }, {500, 500},
+       "Cover"},
+      {"brought to the front", [&] { box->transform()->SetAsLastSibling(); }, {500, 500}, "Box"},
+      {"a canvas on top", [&] { CreateImage("Top", CreateCanvas("Top", {1280, 720}, 0.5f, 3)->transform(), Placement::Stretch()); },
+       {500, 500}, "Top"},
+      {"its order lowered", [&] { GameObject::Find("Top")->GetComponent<Canvas>()->sortingOrder = -3; }, {500, 500}, "Box"},
+      {"destroyed", [&] { DestroyImmediate(box->gameObject()); }, {500, 500}, "Cover"},
+      {"a wider screen", [] { engine::Screen::SetSize(2560, 1440); }, {1000, 1000}, "Cover"},
+      {"the canvas scaled", [&] { canvas->GetComponent<CanvasScaler>()->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize; },
+       {1000, 1000}, "Top"},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    GameObject* hit = events().Raycast(s.at);
+    EXPECT_EQ(hit ? hit->name : "(none)", s.want ? s.want : "(none)") << "after: " << s.change;
+  }
+  // A fade written straight into a group reaches what is drawn.
+  CanvasGroup* fade = other->gameObject()->AddComponent<CanvasGroup>();
+  EXPECT_EQ(alphaOf(other), 1.0f);
+  fade->alpha = 0.25f;
+  EXPECT_EQ(alphaOf(other), 0.25f);
 }
 
 TEST_F(UiTest, EachFingerKeepsTheControlItPressed) {
