@@ -9,9 +9,15 @@ namespace engine {
 
 Transform::Transform() { updates_ = false; }
 
+void Transform::Moved() {
+  ++localVersion_;
+  MarkDirty();
+}
+
 void Transform::MarkDirty() {
   hasChanged = true;
   dirty_ = true;
+  ++version_;
   for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -41,17 +47,17 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetLocalPosition(Vector3 p) {
   localPosition_ = p;
-  MarkDirty();
+  Moved();
 }
 
 void Transform::SetLocalRotation(Quaternion q) {
   localRotation_ = Quaternion::Normalize(q);
-  MarkDirty();
+  Moved();
 }
 
 void Transform::SetLocalScale(Vector3 s) {
   localScale_ = s;
-  MarkDirty();
+  Moved();
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -70,7 +76,7 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
     localPosition_ = p;
     localRotation_ = Quaternion::Normalize(q);
   }
-  MarkDirty();
+  Moved();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -170,7 +176,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localScale_ = ws;
     }
   }
-  MarkDirty();
+  Moved();
   // Moving under an inactive parent deactivates (and the reverse activates) the subtree.
   const bool nowActive = go->activeInHierarchy();
   if (wasActive != nowActive) Engine::Get().ActivationChanged(*go, nowActive);

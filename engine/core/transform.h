@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object, relative to its parent, with children in order.
 // World values are cached and recomputed when the object or an ancestor moves.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -78,9 +79,17 @@ class Transform final : public Component {
   // Set whenever the pose of this transform or an ancestor changes; cleared by whoever watches it.
   bool hasChanged = true;
 
+  // Counters that only grow: `version` with every change of the world pose (a move of this
+  // transform or of an ancestor), `localVersion` with every change of its own local values or
+  // parent. Whoever mirrors poses elsewhere (the physics world) compares them to skip what did
+  // not move.
+  uint32_t version() const { return version_; }
+  uint32_t localVersion() const { return localVersion_; }
+
  private:
   friend class GameObject;
   friend class Engine;
+  void Moved();  // the local values or the parent changed
   void MarkDirty();
   void Detach();
   void Recompute() const;
@@ -93,6 +102,8 @@ class Transform final : public Component {
   mutable Matrix4x4 localToWorld_;
   mutable Quaternion worldRotation_;
   mutable bool dirty_ = true;
+  uint32_t version_ = 0;
+  uint32_t localVersion_ = 0;
 };
 
 }  // namespace engine

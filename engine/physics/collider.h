@@ -7,6 +7,7 @@
 // Shapes follow their transform's world scale (lossyScale). Editing a public field takes effect at
 // the next physics step (or Physics::SyncTransforms()).
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -79,6 +80,13 @@ class Collider : public Component {
   Vector3 builtScale_;
   Vector3 syncedPos_;   // world (standalone) or body-relative (compound child)
   Quaternion syncedRot_;
+  // What that pose was worked out from, so an unmoved collider is not worked out again: a
+  // standalone one's transform version and centre; for a compound child, the engine's hierarchy
+  // version and the sum of the local versions of the transforms from it up to its body.
+  uint32_t syncedVersion_ = UINT32_MAX;
+  uint64_t syncedChain_ = UINT64_MAX;
+  uint64_t syncedHierarchy_ = 0;
+  Vector3 syncedCenter_;
   bool builtTrigger_ = false;
 };
 

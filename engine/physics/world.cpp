@@ -68,6 +68,14 @@ void Erase(std::vector<T*>& v, const T* x) {
 
 bool SamePose(Vector3 p, Quaternion q, Vector3 p2, Quaternion q2) { return p == p2 && q == q2; }
 
+// Changes whenever a transform from `t` up to (not including) `body` changes its local values;
+// meaningful while the hierarchy stays as it is.
+uint64_t LocalChain(const Transform* t, const Transform* body) {
+  uint64_t sum = 0;
+  for (; t && t != body; t = t->parent()) sum += t->localVersion();
+  return sum;
+}
+
 }  // namespace
 
 bool WorldImpl::Filter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -299,6 +307,9 @@ void WorldImpl::RebuildCompound(RigidBody& b) {
     }
     c->syncedPos_ = rp;
     c->syncedRot_ = rq;
+    c->syncedChain_ = LocalChain(c->transform(), bt);
+    c->syncedHierarchy_ = Engine::Get().hierarchyVersion();
+    c->syncedCenter_ = c->LocalCenter();
   }
   Vector3 com, inertia;
   ComputeMass(b, com, inertia);
@@ -375,6 +386,8 @@ void WorldImpl::MakeStandalone(Collider& c) {
   o.setWorldTransform(BtPose(p, q));
   c.syncedPos_ = p;
   c.syncedRot_ = q;
+  c.syncedVersion_ = c.transform()->version();
+  c.syncedCenter_ = c.LocalCenter();
   c.builtTrigger_ = c.isTrigger;
   world.addCollisionObject(&o);
 }
@@ -431,23 +444,30 @@ void WorldImpl::SyncAll(float dt) {
     // Child colliders edited or moved relative to the body rebuild its compound.
     if (!b->compoundDirty_) {
       const Transform* bt = b->transform();
-      const Vector3 bodyPos = bt->position();
-      const Quaternion invBodyRot = Quaternion::Inverse(bt->rotation());
+      const uint64_t hierarchy = Engine::Get().hierarchyVersion();
       for (Collider* c : b->colliders_) {
         const Vector3 scale = c->transform()->lossyScale();
         if (!(scale == c->builtScale_) || !(c->Key() == c->builtKey_)) {
           b->compoundDirty_ = true;
           break;
         }
+        // Nothing between the collider and its body moved: its body-relative pose stands.
+        const uint64_t chain = LocalChain(c->transform(), bt);
+        const Vector3 center = c->LocalCenter();
+        if (c->syncedChain_ == chain && c->syncedHierarchy_ == hierarchy && c->syncedCenter_ == center) continue;
         Vector3 p;
         Quaternion q;
-        ColliderFrame(*c, p, q, c->LocalCenter());
-        const Vector3 rp = invBodyRot * (p - bodyPos);
+        ColliderFrame(*c, p, q, center);
+        const Quaternion invBodyRot = Quaternion::Inverse(bt->rotation());
+        const Vector3 rp = invBodyRot * (p - bt->position());
         const Quaternion rq = Quaternion::Normalize(invBodyRot * q);
         if (!(rp == c->syncedPos_) || !(rq == c->syncedRot_)) {
           b->compoundDirty_ = true;
           break;
         }
+        c->syncedChain_ = chain;
+        c->syncedHierarchy_ = hierarchy;
+        c->syncedCenter_ = center;
       }
     }
     if (b->compoundDirty_) RebuildCompound(*b);
@@ -458,9 +478,13 @@ void WorldImpl::SyncAll(float dt) {
 
 void WorldImpl::SyncCollider(Collider& c) {
   btCollisionObject& o = *c.object_;
+  const Transform* t = c.transform();
   const int layer = c.gameObject()->layer();
-  const Vector3 scale = c.transform()->lossyScale();
   const Collider::ShapeKey key = c.Key();
+  const Vector3 center = c.LocalCenter();
+  // Not moved (the version counts scale changes too) and not edited: nothing to tell Bullet.
+  if (t->version() == c.syncedVersion_ && center == c.syncedCenter_ && key == c.builtKey_ && layer == c.tag_.layer) return;
+  const Vector3 scale = t->lossyScale();
   if (!(key == c.builtKey_) || !(scale == c.builtScale_)) {
     // A new shape needs new collision algorithms: take the object out while swapping.
     world.removeCollisionObject(&o);
@@ -476,7 +500,7 @@ void WorldImpl::SyncCollider(Collider& c) {
   }
   Vector3 p;
   Quaternion q;
-  ColliderFrame(c, p, q, c.LocalCenter());
+  ColliderFrame(c, p, q, center);
   if (!SamePose(p, q, c.syncedPos_, c.syncedRot_)) {
     if (!p.IsFinite() || !q.IsFinite()) {
       Debug::LogError("Collider '" + c.name() + "' has a non-finite pose; physics keeps its last one");
@@ -487,6 +511,8 @@ void WorldImpl::SyncCollider(Collider& c) {
     o.setWorldTransform(BtPose(p, q));
     world.updateSingleAabb(&o);
   }
+  c.syncedVersion_ = t->version();
+  c.syncedCenter_ = center;
 }
 
 void WorldImpl::SyncBody(RigidBody& b, float dt) {

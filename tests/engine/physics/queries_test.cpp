@@ -275,6 +275,64 @@ TEST_F(PhysicsTest, ShapesRestOnTheirScaledSize) {
   }
 }
 
+// The world re-reads only what moved or was edited since the last step; every kind of edit must
+// still reach it: a parent moved or scaled, a collider's own fields, a compound child moved,
+// re-parented or re-centred inside its body, a trigger riding a body that was moved.
+TEST_F(PhysicsTest, EveryEditBetweenStepsReachesTheWorld) {
+  Harness h;
+  Transform* stand = nullptr;
+  BoxCollider* post = nullptr;
+  RigidBody* cart = nullptr;
+  Transform* arm = nullptr;
+  Transform* hand = nullptr;
+  h.Load([&](Scene&) {
+    stand = GameObject::Create("Stand")->transform();
+    GameObject* p = GameObject::Create("Post", stand);
+    post = p->AddComponent<BoxCollider>();
+    cart = DynamicBox("Cart", {20, 0, 0});
+    cart->isKinematic = true;
+    arm = GameObject::Create("Arm", cart->transform())->transform();
+    arm->SetLocalPosition({0, 0, 3});
+    arm->gameObject()->AddComponent<BoxCollider>();
+    hand = GameObject::Create("Hand", arm)->transform();
+    hand->SetLocalPosition({0, 0, 3});
+    hand->gameObject()->AddComponent<BoxCollider>();
+    GameObject* zone = GameObject::Create("Zone", cart->transform());
+    zone->transform()->SetLocalPosition({0, 0, -3});
+    auto* z = zone->AddComponent<BoxCollider>();
+    z->isTrigger = true;
+  });
+  struct Step {
+    const char* edit;
+    std::function<void()> apply;
+    Vector3 probe;     // a ray straight down from 10 m above this point
+    const char* want;  // the collider it meets, null for none
+  };
+  const Step steps[] = {
+      {"nothing", [] {}, {0, 0, 0}, "Post"},
+      {"the parent moved", [&] { stand->SetPosition({5, 0, 0}); }, {5, 0, 0}, "Post"},
+      {"and not where it was", [] {}, {0, 0, 0}, nullptr},
+      {"its centre edited", [&] { post->center = {0, 0, 4}; }, {5, 0, 4}, "Post"},
+      {"its size edited", [&] { post->size = {1, 1, 5}; }, {5, 0, 6}, "Post"},
+      {"the parent scaled", [&] { stand->SetLocalScale({1, 1, 2}); }, {5, 0, 12}, "Post"},
+      {"a compound child", [] {}, {20, 0, 3}, "Arm"},
+      {"moved in its body", [&] { arm->SetLocalPosition({0, 0, 8}); }, {20, 0, 8}, "Arm"},
+      {"its own child moved with it", [] {}, {20, 0, 11}, "Hand"},
+      {"that child moved alone", [&] { hand->SetLocalPosition({4, 0, 3}); }, {24, 0, 11}, "Hand"},
+      {"re-parented onto the body", [&] { hand->SetParent(cart->transform(), false); }, {24, 0, 3}, "Hand"},
+      {"re-centred", [&] { hand->GetComponent<BoxCollider>()->center = {0, 0, -10}; }, {24, 0, -7}, "Hand"},
+      {"a trigger riding the body", [] {}, {20, 0, -3}, "Zone"},
+      {"after the body was moved", [&] { cart->transform()->SetPosition({40, 0, 0}); }, {40, 0, -3}, "Zone"},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    h.Frames(2);  // at least one physics step
+    RaycastHit hit;
+    const bool any = Physics::Raycast(s.probe + Vector3{0, 10, 0}, Vector3::down(), hit, 20);
+    EXPECT_EQ(any ? hit.collider->name() : "(none)", s.want ? s.want : "(none)") << "after: " << s.edit;
+  }
+}
+
 TEST_F(PhysicsTest, ReloadingTheSceneStartsFromAnEmptyWorld) {
   Harness h;
   auto build = [&](Scene&) {
