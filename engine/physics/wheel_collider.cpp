@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/physics/tyre_solve.h"
 #include "engine/physics/world_impl.h"
 
 namespace engine {
@@ -107,19 +108,6 @@ struct WheelRay final : btCollisionWorld::ClosestRayResultCallback {
     return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
   }
 };
-
-// Tyre forces per newton of load from both slips sharing one grip budget (see the header).
-void CombinedFriction(const WheelFrictionCurve& fc, const WheelFrictionCurve& sc, float sf, float ss, float& f, float& s) {
-  const float nf = sf / std::max(fc.extremumSlip, 1e-4f);
-  const float ns = ss / std::max(sc.extremumSlip, 1e-4f);
-  const float rho = std::sqrt(nf * nf + ns * ns);
-  if (rho < 1e-7f) {
-    f = s = 0;
-    return;
-  }
-  f = fc.Evaluate(rho * fc.extremumSlip) * (nf / rho);
-  s = sc.Evaluate(rho * sc.extremumSlip) * (ns / rho);
-}
 
 float Finite(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -292,25 +280,8 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     // The forward force is solved so that it agrees with the slip it leaves at the end of the step
     // (f = load·F(slip after f)): a linearised step overshoots wherever the curve is flat, and a
     // heavy wheel then rattles between spinning and gripping while the body stands still.
-    const auto forwardAt = [&](float slip) {
-      float f0, s0;
-      CombinedFriction(wc.forwardFriction, wc.sidewaysFriction, slip, ss, f0, s0);
-      return load * f0;
-    };
-    // Root of f − forwardAt((a − f·kdt)/vRef): it lies between 0 and the force that ends the slip.
     const auto solve = [&](float a, float kdt) {
-      if (!(kdt > 0)) return forwardAt(a / vRef);
-      float lo = 0, hi = a / kdt;
-      if (lo > hi) std::swap(lo, hi);
-      for (int it = 0; it < 32; ++it) {
-        const float mid = 0.5f * (lo + hi);
-        if (mid - forwardAt((a - mid * kdt) / vRef) > 0) {
-          hi = mid;
-        } else {
-          lo = mid;
-        }
-      }
-      return 0.5f * (lo + hi);
+      return SolveForwardForce(ForwardProblem{wc.forwardFriction, wc.sidewaysFriction, load, ss, vRef, a, kdt});
     };
     // Forward force and new spin with the wheel free to turn under `torque`, starting at `w0`.
     auto rolling = [&](float w0, float torque, float& w1) {
