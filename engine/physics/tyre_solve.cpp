@@ -20,8 +20,11 @@ void CombinedFriction(const WheelFrictionCurve& fc, const WheelFrictionCurve& sc
 }
 
 float ForwardProblem::Residual(float f) const {
-  float f0, s0;
-  CombinedFriction(forward, sideways, (a - f * kdt) / vRef, ss, f0, s0);
+  // CombinedFriction's forward half (the same arithmetic, so the same value).
+  const float nf = ((a - f * kdt) / vRef) / std::max(forward.extremumSlip, 1e-4f);
+  const float ns = ss / std::max(sideways.extremumSlip, 1e-4f);
+  const float rho = std::sqrt(nf * nf + ns * ns);
+  const float f0 = rho < 1e-7f ? 0.0f : forward.Evaluate(rho * forward.extremumSlip) * (nf / rho);
   return f - load * f0;
 }
 
@@ -64,31 +67,59 @@ bool OneRoot(const ForwardProblem& p, float lo, float hi) {
   return 1.0f + k * MinSlope(p.forward, rhoLo * e, rhoHi * e) > 0.01f;
 }
 
-// False position with the Illinois step on a bracket holding one root, glo ≤ 0 < ghi, to a few
-// float steps of the root.
-float Illinois(const ForwardProblem& p, float lo, float glo, float hi, float ghi) {
-  int kept = 0;  // which end the last steps kept: -1 the low one moved, +1 the high one
+// Brent's method (inverse quadratic interpolation, secant and bisection steps, each kept inside
+// the bracket) on a bracket holding one root, glo ≤ 0 < ghi, to a few float steps of the root.
+float Brent(const ForwardProblem& p, float lo, float glo, float hi, float ghi) {
+  float a = lo, fa = glo, b = hi, fb = ghi, c = b, fc = fb, d = b - a, e = d;
   for (int it = 0; it < 64; ++it) {
-    const float tolerance = 2.0f * FLT_EPSILON * std::max(std::fabs(lo), std::fabs(hi));
-    if (!(hi - lo > tolerance)) break;
-    float x = hi - ghi * ((hi - lo) / (ghi - glo));
-    if (!(x > lo && x < hi)) x = 0.5f * (lo + hi);
-    const float gx = p.Residual(x);
-    if (gx > 0) {
-      hi = x;
-      ghi = gx;
-      if (kept == 1) glo *= 0.5f;  // the low end stayed twice: halve its weight
-      kept = 1;
-    } else if (gx < 0) {
-      lo = x;
-      glo = gx;
-      if (kept == -1) ghi *= 0.5f;
-      kept = -1;
-    } else {
-      return x;
+    if ((fb > 0 && fc > 0) || (fb < 0 && fc < 0)) {
+      c = a;
+      fc = fa;
+      e = d = b - a;
     }
+    if (std::fabs(fc) < std::fabs(fb)) {
+      a = b;
+      b = c;
+      c = a;
+      fa = fb;
+      fb = fc;
+      fc = fa;
+    }
+    const float tol = 2.0f * FLT_EPSILON * std::fabs(b);
+    const float xm = 0.5f * (c - b);
+    if (std::fabs(xm) <= tol || fb == 0) return b;
+    if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
+      const float s = fb / fa;
+      float pp, q;
+      if (a == c) {
+        pp = 2.0f * xm * s;
+        q = 1.0f - s;
+      } else {
+        const float qa = fa / fc, r = fb / fc;
+        pp = s * (2.0f * xm * qa * (qa - r) - (b - a) * (r - 1.0f));
+        q = (qa - 1.0f) * (r - 1.0f) * (s - 1.0f);
+      }
+      if (pp > 0) q = -q;
+      pp = std::fabs(pp);
+      const float min1 = 3.0f * xm * q - std::fabs(tol * q);
+      const float min2 = std::fabs(e * q);
+      if (2.0f * pp < std::min(min1, min2)) {
+        e = d;
+        d = pp / q;
+      } else {
+        d = xm;
+        e = d;
+      }
+    } else {
+      d = xm;
+      e = d;
+    }
+    a = b;
+    fa = fb;
+    b += std::fabs(d) > tol ? d : std::copysign(tol, xm);
+    fb = p.Residual(b);
   }
-  return 0.5f * (lo + hi);
+  return b;
 }
 
 }  // namespace
@@ -101,6 +132,7 @@ float SolveForwardForce(const ForwardProblem& p) {
   }
   float lo = 0, hi = p.a / p.kdt;
   if (lo > hi) std::swap(lo, hi);
+  if (lo == hi) return lo;  // no slip to resolve
   bool fast = WellShaped(p.forward) && Finite(p.sideways.extremumSlip) && Finite(p.load) && p.load >= 0 &&
               Finite(p.ss) && Finite(p.vRef) && p.vRef > 0 && Finite(lo) && Finite(hi) && Finite(p.kdt);
   float glo = 0, ghi = 0;
@@ -111,7 +143,7 @@ float SolveForwardForce(const ForwardProblem& p) {
   }
   // The same halving as a plain bisection, until the part left holds a single root.
   for (int it = 0; it < 32; ++it) {
-    if (fast && OneRoot(p, lo, hi)) return glo == 0 ? lo : Illinois(p, lo, glo, hi, ghi);
+    if (fast && OneRoot(p, lo, hi)) return glo == 0 ? lo : Brent(p, lo, glo, hi, ghi);
     const float mid = 0.5f * (lo + hi);
     const float gm = p.Residual(mid);
     if (gm > 0) {

@@ -30,8 +30,8 @@ struct ForwardProblem {
 // The root of the forward problem. Where the friction curve falls past its peak more steeply
 // than the residual's own slope can make up, the bracket may hold several roots: it is halved
 // (exactly as a plain bisection would halve it) until the part left provably holds one, and that
-// one is found by false position with the Illinois step to a tolerance of a few float steps. So
-// the answer is the bisection's root, in typically 5 to 10 evaluations instead of 32.
+// one is found by Brent's method to a tolerance of a few float steps. So the answer is the
+// bisection's root, in typically 4 to 8 evaluations of the friction instead of 32.
 float SolveForwardForce(const ForwardProblem& p);
 
 }  // namespace engine::physics_detail
