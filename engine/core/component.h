@@ -104,6 +104,7 @@ class Component : public Object {
   friend class GameObject;
   friend class Engine;
   friend class Transform;
+  friend class RoutineScheduler;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;       // the flag scenes and code set
@@ -113,6 +114,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroying_ = false;
   bool updates_ = true;       // gets Start and the update phases (Transform does not)
+  bool ranRoutines_ = false;  // a routine was started for it: stopping its routines has work to do
   const ComponentClass* class_ = nullptr;  // set when attached
   // Index in the engine's list of each phase it overrides (FixedUpdate, Update, LateUpdate).
   uint32_t phaseSlot_[3] = {kNoSlot, kNoSlot, kNoSlot};

@@ -80,6 +80,7 @@ Coroutine RoutineScheduler::Start(Component* owner, Routine routine, std::string
   if (!s->handle) return Coroutine{};
   s->owner = owner;
   s->hasOwner = owner != nullptr;
+  if (owner) owner->ranRoutines_ = true;
   if (owner) s->ownerAlive = static_cast<const Object*>(owner)->lifeToken();
   s->name = std::move(name);
   list_.push_back(s);
@@ -118,24 +119,32 @@ void RoutineScheduler::Stop(const Coroutine& c) {
   if (auto s = c.state().lock()) Finish(*s);
 }
 
+// The stops below copy a routine's state (keeping it alive while its frame is destroyed) only
+// for the routines they stop.
 void RoutineScheduler::StopNamed(const Component* owner, std::string_view name) {
+  if (owner && !owner->ranRoutines_) return;
   for (size_t i = 0; i < list_.size(); ++i) {
+    if (list_[i]->owner != owner || list_[i]->name != name) continue;
     auto s = list_[i];
-    if (s->owner == owner && s->name == name) Finish(*s);
+    Finish(*s);
   }
 }
 
 void RoutineScheduler::StopPrefixed(const Component* owner, std::string_view prefix) {
+  if (owner && !owner->ranRoutines_) return;
   for (size_t i = 0; i < list_.size(); ++i) {
+    if (list_[i]->owner != owner || std::string_view(list_[i]->name).substr(0, prefix.size()) != prefix) continue;
     auto s = list_[i];
-    if (s->owner == owner && std::string_view(s->name).substr(0, prefix.size()) == prefix) Finish(*s);
+    Finish(*s);
   }
 }
 
 void RoutineScheduler::StopOwner(const Component* owner) {
+  if (owner && !owner->ranRoutines_) return;  // most components never start one
   for (size_t i = 0; i < list_.size(); ++i) {
+    if (list_[i]->owner != owner || !list_[i]->hasOwner) continue;
     auto s = list_[i];
-    if (s->owner == owner && s->hasOwner) Finish(*s);
+    Finish(*s);
   }
 }
 
