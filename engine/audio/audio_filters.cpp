@@ -20,18 +20,25 @@ float RoundQ(float q) {
 }
 }  // namespace
 
-void CollectFilters(const Component& onObject, FilterSettings& out) {
+void BakeFilters(const AudioLowPassFilter* lp, const AudioHighPassFilter* hp, FilterSettings& out) {
   out = FilterSettings{};
-  const GameObject* go = onObject.gameObject();
-  if (!go) return;
-  if (const auto* lp = go->GetComponent<AudioLowPassFilter>(); lp && lp->enabled()) {
+  if (lp && lp->enabled()) {
     out.lowPassHz = RoundCutoff(lp->cutoffFrequency);
     out.lowPassQ = RoundQ(lp->lowpassResonanceQ);
   }
-  if (const auto* hp = go->GetComponent<AudioHighPassFilter>(); hp && hp->enabled()) {
+  if (hp && hp->enabled()) {
     out.highPassHz = RoundCutoff(hp->cutoffFrequency);
     out.highPassQ = RoundQ(hp->highpassResonanceQ);
   }
+}
+
+void CollectFilters(const Component& onObject, FilterSettings& out) {
+  const GameObject* go = onObject.gameObject();
+  if (!go) {
+    out = FilterSettings{};
+    return;
+  }
+  BakeFilters(go->GetComponent<AudioLowPassFilter>(), go->GetComponent<AudioHighPassFilter>(), out);
 }
 
 }  // namespace engine

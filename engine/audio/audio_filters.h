@@ -28,5 +28,7 @@ class AudioHighPassFilter : public Component {
 
 // The filters on an object as the mixer bakes them (cut-off rounded, disabled ones left out).
 void CollectFilters(const Component& onObject, FilterSettings& out);
+// The same from filters already found (either may be null).
+void BakeFilters(const AudioLowPassFilter* lowPass, const AudioHighPassFilter* highPass, FilterSettings& out);
 
 }  // namespace engine

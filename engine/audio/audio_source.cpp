@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_filters.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -128,7 +129,12 @@ void AudioSource::Refresh(float dt) {
   e.ignoreListenerPause = ignoreListenerPause;
   e.ignoreListenerVolume = ignoreListenerVolume;
   e.paused = paused_;
-  CollectFilters(*this, e.filter);
+  if (const uint64_t v = Engine::Get().hierarchyVersion(); v != filtersVersion_) {
+    filtersVersion_ = v;
+    lowPass_ = GetComponent<AudioLowPassFilter>();
+    highPass_ = GetComponent<AudioHighPassFilter>();
+  }
+  BakeFilters(lowPass_, highPass_, e.filter);
 }
 
 }  // namespace engine

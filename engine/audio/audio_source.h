@@ -2,12 +2,17 @@
 // A sound source on an object: one clip of its own (looping or not), any number of one-shots on
 // top, placed in 3D by the object's transform. Settings are read every frame, so changing a field
 // is heard at the next frame. See spatial.h for the roll-off, blend and Doppler rules.
+#include <cstdint>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/component.h"
 #include "engine/core/math/vector.h"
 
 namespace engine {
+
+class AudioLowPassFilter;
+class AudioHighPassFilter;
 
 class AudioSource : public Component {
  public:
@@ -58,6 +63,10 @@ class AudioSource : public Component {
   void Refresh(float dt);
 
   Emitter emitter_;
+  // The filters beside it, found again when the engine's hierarchy changed.
+  uint64_t filtersVersion_ = 0;
+  const AudioLowPassFilter* lowPass_ = nullptr;
+  const AudioHighPassFilter* highPass_ = nullptr;
   Vector3 lastPosition_;
   bool positionSeen_ = false;
   int voice_ = -1;           // the clip's voice in the mixer
