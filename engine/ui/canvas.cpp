@@ -82,13 +82,24 @@ void CanvasGroup::OnDisable() {
 
 GroupState GroupsAbove(const Component& element) {
   GroupState s;
+  auto add = [&s](const CanvasGroup& g) {
+    s.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+    s.interactable = s.interactable && g.interactable;
+    s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
+    return !g.ignoreParentGroups;
+  };
+  // An interface element knows the groups above it until the hierarchy changes.
+  if (const RectTransform* rt = element.GetComponent<RectTransform>()) {
+    const RectTransform::Links& l = rt->links();
+    if (l.groupsComplete) {
+      for (int i = 0; i < l.groupCount; ++i)
+        if (!add(*l.groups[i])) break;
+      return s;
+    }
+  }
   for (const Transform* t = element.transform(); t; t = t->parent()) {
     const CanvasGroup* g = t->gameObject()->GetComponent<CanvasGroup>();
-    if (!g || !g->isActiveAndEnabled()) continue;
-    s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-    s.interactable = s.interactable && g->interactable;
-    s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-    if (g->ignoreParentGroups) break;
+    if (g && g->isActiveAndEnabled() && !add(*g)) break;
   }
   return s;
 }

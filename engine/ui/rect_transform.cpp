@@ -25,8 +25,19 @@ const RectTransform::Links& RectTransform::links() const {
   const Canvas* here = GetComponent<Canvas>();
   links_.rootHere = here && here->enabled() && here->isRootCanvas() ? here : nullptr;
   links_.canvas = nullptr;
-  for (const Transform* t = transform(); t; t = t->parent())
-    if (Canvas* c = t->gameObject()->GetComponent<Canvas>(); c && c->enabled()) links_.canvas = c;
+  links_.groupCount = 0;
+  links_.groupsComplete = true;
+  for (const Transform* t = transform(); t; t = t->parent()) {
+    const GameObject* go = t->gameObject();
+    if (Canvas* c = go->GetComponent<Canvas>(); c && c->enabled()) links_.canvas = c;
+    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->isActiveAndEnabled()) {
+      if (links_.groupCount < Links::kMaxGroups) {
+        links_.groups[links_.groupCount++] = g;
+      } else {
+        links_.groupsComplete = false;
+      }
+    }
+  }
   return links_;
 }
 

@@ -31,6 +31,7 @@ namespace engine::ui {
 class Canvas;
 class CanvasGroup;
 class Graphic;
+struct GroupState;
 
 class RectTransform final : public Component {
  public:
@@ -84,6 +85,7 @@ class RectTransform final : public Component {
   friend class Graphic;
   friend class EventSystem;
   friend class UiDrawer;
+  friend GroupState GroupsAbove(const Component& element);
 
   Rect ParentRect() const;
   // The canvas on this object when it is a root canvas (enabled, none above), else null.
@@ -97,10 +99,16 @@ class RectTransform final : public Component {
   // What hangs around this element, found again whenever the engine's hierarchy changed (a
   // re-parent, an activation, a component added, removed, enabled or disabled).
   struct Links {
+    static constexpr int kMaxGroups = 8;
     uint64_t version = 0;
     RectTransform* parent = nullptr;   // the RectTransform of the parent object
     const Canvas* rootHere = nullptr;  // the canvas on this object when it is a root canvas
     Canvas* canvas = nullptr;          // the root canvas at or above this object
+    // The active and enabled canvas groups on this object and above, nearest first (their
+    // fields are read when used); more than kMaxGroups leaves the search to GroupsAbove.
+    const CanvasGroup* groups[kMaxGroups] = {};
+    int groupCount = 0;
+    bool groupsComplete = true;
   };
   const Links& links() const;
 

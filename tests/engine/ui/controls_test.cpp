@@ -1,5 +1,6 @@
 // Controls: colour-block transitions, and the change events of sliders, toggles, drop-downs and
 // input fields, with and without notification.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,37 @@ TEST_F(UiTest, ColourBlocksFadeBetweenStatesOnRealTime) {
   h.Frames(10);
   EXPECT_FALSE(b->IsInteractable());
   EXPECT_EQ(b->currentSelectionState(), Selectable::SelectionState::Disabled);
+}
+
+// Whether a control can be used follows the canvas groups above it, whatever changed since the
+// last question: a group's fields, the group switched off or on, a group added, the control moved
+// out from under it, a nearer group that ignores the ones above.
+TEST_F(UiTest, ControlsFollowTheGroupsAboveThemThroughEveryChange) {
+  RectTransform* outer = CreateElement("Outer", root(), Placement::Stretch());
+  RectTransform* inner = CreateElement("Inner", outer->transform(), Placement::Stretch());
+  Button* button = CreateButton("Button", inner->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, {200, 80}), "Go");
+  CanvasGroup* group = outer->gameObject()->AddComponent<CanvasGroup>();
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    bool interactable;
+  };
+  const Step steps[] = {
+      {"a plain group", [] {}, true},
+      {"its field written", [&] { group->interactable = false; }, false},
+      {"the group switched off", [&] { group->SetEnabled(false); }, true},
+      {"and on", [&] { group->SetEnabled(true); }, false},
+      {"its object deactivated and activated", [&] { outer->gameObject()->SetActive(false); outer->gameObject()->SetActive(true); }, false},
+      {"a nearer group ignoring it", [&] { inner->gameObject()->AddComponent<CanvasGroup>()->ignoreParentGroups = true; }, true},
+      {"that one stops ignoring", [&] { inner->GetComponent<CanvasGroup>()->ignoreParentGroups = false; }, false},
+      {"the button moved out from under both", [&] { button->transform()->SetParent(root()); }, true},
+      {"and back under them", [&] { button->transform()->SetParent(inner->transform()); }, false},
+      {"the outer group removed", [&] { DestroyImmediate(group); }, true},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    EXPECT_EQ(button->IsInteractable(), s.interactable) << "after: " << s.change;
+  }
 }
 
 TEST_F(UiTest, SlidersClampSnapAndNotifyOnlyWhenAsked) {
