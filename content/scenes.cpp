@@ -6,6 +6,7 @@
 #include "content/layers.h"
 #include "content/menu/start_scenes.h"
 #include "content/racing/race_proving_ground.h"
+#include "content/racing/race_scene.h"
 #include "content/scene_sound.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
@@ -31,6 +32,8 @@ void RegisterScenes() {
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
   RegisterRaceScenes();
   InstallSceneSound();
+  SceneManager::Register(6, "RaceSetup", BuildRaceSetupScene);
+  SceneManager::Register(7, "CircuitRace", BuildCircuitRaceScene);
 }
 
 }  // namespace content

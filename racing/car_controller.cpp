@@ -1,6 +1,8 @@
 // The race car's set-up and its frame update.
 #include "racing/car_controller.h"
 
+#include "racing/drift_point_controller.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 
@@ -46,9 +48,18 @@ void TROVA_Car_Controller::Update() {
   UpdateEngineSound();
   WheelVisuals();
   DetectSkids();
+  DetectDrift();
   if (wheelsComponent.size() > 3)
     if (const TROVA_Wheels* rr = wheelsComponent[3].get()) onPenaltySurface = rr->wheelOnPenaltySurface;
   UpdateSpeed();
+}
+
+void TROVA_Car_Controller::DetectDrift() {
+  auto* scorer = GetComponent<TROVA_DriftPointController>();
+  if (!scorer) return;
+  WheelHit hit;
+  const WheelCollider* rl = RL_WheelCollider.get();
+  scorer->drifting = rl && rl->GetGroundHit(hit) && std::fabs(hit.sidewaysSlip) > sidewaySlipLimit;
 }
 
 void TROVA_Car_Controller::WheelVisuals() {

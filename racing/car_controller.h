@@ -51,6 +51,8 @@ class TROVA_Car_Controller : public RaceVehicle {
   void SteeringWheelVisual();
   void AntiRoll();
   void WheelVisuals();
+  // A drift scorer on the car reads the rear-left wheel's sideways slip against sidewaySlipLimit.
+  void DetectDrift();
 
   std::array<engine::WheelCollider*, 2> driven_{};
   size_t drivenCount_ = 0;

@@ -105,6 +105,11 @@ class RaceVehicle : public engine::Component {
   float wheelMass = 50, suspensionSpring = 25000, suspensionDamper = 2000;
   // The slipstream pulls only above this speed, in the speed unit.
   float slipstreamMinimumSpeed = 40;
+  // The name the race shows for this vehicle ("City Bus"); empty: its template's name.
+  std::string vehicleName;
+  // What a plain lap driver plans with for this vehicle: the cornering it can hold and the
+  // braking it can count on, m/s².
+  float lapCornering = 4, lapBraking = 3;
   // The pose comes from a recording (a replay or this racer's ghost playing): playback sets it.
   bool playingBack = false;
 

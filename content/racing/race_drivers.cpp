@@ -4,12 +4,15 @@
 
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
+#include "racing/motorbike_controller.h"
 
 using namespace engine;
 
 namespace content {
 
 void DeviceDriver::OnEnable() {
+  if (!racer) racer = GetComponent<CVLN::RaceVehicle>();
   if (CVLN::RaceVehicle* r = racer.get()) r->seat.Take(*this);
 }
 
@@ -40,7 +43,30 @@ void RacerCamera::Start() {
   }
 }
 
+void RacerCamera::FitTo(const CVLN::RaceVehicle& r) {
+  if (r.GetComponent<CVLN::TROVA_Motorbike_Controller>()) {
+    distance = 5;
+    height = 2;
+    lookHeight = 0.9f;
+  } else if (const auto* body = r.transform()->Find("Body Collider")) {
+    // Far enough behind a bus to see over it and down the road.
+    const float length = body->gameObject()->GetComponent<BoxCollider>()->size.z;
+    distance = length * 0.8f + 5;
+    height = 5;
+    lookHeight = 2;
+  }
+}
+
 void RacerCamera::LateUpdate() {
+  if (!racer && followPlayer) {
+    if (GameObject* p = GameObject::FindWithTag("Player")) {
+      if (auto* v = p->GetComponent<CVLN::RaceVehicle>()) {
+        racer = v;
+        FitTo(*v);
+        Start();
+      }
+    }
+  }
   const CVLN::RaceVehicle* r = racer.get();
   if (!r) return;
   const Transform* t = r->transform();

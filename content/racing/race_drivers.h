@@ -30,6 +30,12 @@ class RacerCamera final : public engine::Component {
   float lookHeight = 1.2f; // m above the racer's origin
   float smoothing = 5;     // 1/s
   float distancePerSpeed = 0.04f;  // extra m per m/s
+  // Follows the racer tagged "Player" once there is one (a race spawns it after the scene wakes),
+  // placed far enough behind it to see over it.
+  bool followPlayer = false;
+
+  // Distance, height and aim to suit the racer: behind a bus by its length, close to a motorbike.
+  void FitTo(const CVLN::RaceVehicle& racer);
 
   void Start() override;
   void LateUpdate() override;

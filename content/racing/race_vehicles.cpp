@@ -98,7 +98,20 @@ GameObject* AddNitroFlames(GameObject& root, float scale) {
   return group;
 }
 
+// The name a race shows for each template.
+const char* ShownName(const std::string& name) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"PlayerCar1", "City Bus"}, {"PlayerCar2", "School Bus"},    {"PlayerCar3", "Van"},   {"PlayerCar4", "Coach"},
+      {"PlayerCar5", "Double-Decker"}, {"PlayerCar6", "Truck"}, {"PlayerCar7", "Coach GT"}, {"Motorbike", "Motorbike"}};
+  for (const auto& [n, shown] : names)
+    if (name == n) return shown;
+  return "";
+}
+
 void SetUpShared(RaceVehicle& v, const RaceTuning& t, const char* engineClip) {
+  v.vehicleName = ShownName(t.name);
+  v.lapCornering = t.lapCornering;
+  v.lapBraking = t.lapBraking;
   v._speedUnit = SpeedUnit::KPH;
   v.topSpeed = t.topSpeed;
   v.engineTorque = t.engineTorque;
