@@ -364,7 +364,7 @@ nlohmann::json TROVA_RaceManager::ReportFigures() const {
     });
     r["standings"] = std::move(standings);
   }
-  f.update(lastReport_);
+  if (lastReport_.is_object()) f.update(lastReport_);
   return f;
 }
 

@@ -73,10 +73,30 @@ void TROVA_Statistics::PassNodes() {
   if (n == 0 || !look) return;
   if (currentNodeNumber < 0 || static_cast<size_t>(currentNodeNumber) >= n) currentNodeNumber = 0;
   const size_t k = static_cast<size_t>(currentNodeNumber);
-  if (const Transform* node = path[k].get(); node && Vector3::Distance(look->position(), node->position()) <= registerDistance) {
-    passednodes[k] = true;
-    ++currentNodeNumber;
-    lastPassedNode = path[(k + n - 1) % n].get();
+  // The next node to pass, or one just after it when the look-ahead point is already beyond it
+  // (a racer starting close behind the line has its point past node 0 from the first frame):
+  // nodes within a look-ahead's length of the next one are looked at too, nearest first.
+  const Vector3 at = look->position();
+  size_t passed = n;
+  float along = 0;
+  for (size_t m = 0; m < n && along <= 30.0f; ++m) {
+    const size_t j = (k + m) % n;
+    const Transform* node = path[j].get();
+    if (j == 0 && m > 0) break;  // never past the line in one go
+    if (node && Vector3::Distance(at, node->position()) <= registerDistance) {
+      passed = j;
+      break;
+    }
+    const Transform* next = path[(j + 1) % n].get();
+    if (node && next) along += Vector3::Distance(node->position(), next->position());
+  }
+  if (passed < n) {
+    for (size_t j = k;; j = (j + 1) % n) {
+      passednodes[j] = true;
+      if (j == passed) break;
+    }
+    currentNodeNumber = static_cast<int>(passed) + 1;
+    lastPassedNode = path[(passed + n - 1) % n].get();
   }
   passedAllNodes = passednodes[n - 1];
   if (static_cast<size_t>(currentNodeNumber) >= n) currentNodeNumber = 0;

@@ -8,7 +8,8 @@
 // manager's.
 //
 // Each frame, in order: route nodes passed by the look-ahead point (the progress tracker's
-// target) within registerDistance; the timers (from the start until the racer finishes or is
+// target) within registerDistance (the next node, or one of those just after it when the point
+// is already beyond it, never past the line); the timers (from the start until the racer finishes or is
 // knocked out); the wrong-way watch (the look-ahead point's heading against the racer's, 120-230
 // degrees apart at 5 m/s or more for a second); the respawn watch (on its roof, or wrong way when
 // the race forces it, for 5 s).
