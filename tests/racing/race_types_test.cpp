@@ -1,0 +1,301 @@
+// Every race type end to end on a short oval built like the game's race scenes (content's race
+// scene on the art library's circuit road), the player's bus and the opponents driven by the lap
+// driver: who finishes and in what order, knock-outs, eliminations, checkpoint clocks, the time
+// trial's start and ghost, speed traps, drift, the reward and the run report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "content/racing/race_scene.h"
+#include "content/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/services/run_report.h"
+#include "player_data/pref_keys.h"
+#include "racing/drift_point_controller.h"
+#include "racing/ghost_vehicle.h"
+#include "racing/lap_driver.h"
+#include "racing/race_screen.h"
+#include "racing/race_vehicle.h"
+#include "racing/rank_manager.h"
+#include "racing/statistics.h"
+#include "tests/support/harness.h"
+
+using namespace engine;
+using namespace CVLN;
+using RaceType = TROVA_RaceManager::RaceType;
+using RaceState = TROVA_RaceManager::RaceState;
+
+namespace {
+
+// About 600 m round: two 100 m straights and two bends of about 60 m radius.
+const content::art::CircuitLayout& Oval() {
+  static const content::art::CircuitLayout layout = [] {
+    content::art::CircuitLayout l;
+    l.name = "TestOval";
+    l.controlPoints = {{0, 0, 0},     {100, 0, 0},   {150, 0, 15},  {170, 0, 60}, {150, 0, 105},
+                       {100, 0, 120}, {0, 0, 120},   {-50, 0, 105}, {-70, 0, 60}, {-50, 0, 15}};
+    l.roadWidth = 14;
+    l.spacing = 2;
+    l.railOffset = 5;
+    return l;
+  }();
+  return layout;
+}
+
+class RaceTypes : public ::testing::Test {
+ protected:
+  lrtest::Harness h;
+  content::RaceSceneParts parts;
+  TROVA_RaceManager* race = nullptr;
+  void SetUp() override { content::RegisterScenes(); }
+
+  // A race on the oval; every racer driven by the lap driver. Returns once the racers stand.
+  void Race(content::RaceSceneSetup s) {
+    s.layout = &Oval();
+    s.far = {{"Art/Hill_Small", {60, 0, 400}, 0}};
+    s.autopilot = true;
+    s.countdownDelay = 0.5f;
+    h.Load([&](Scene& scene) { parts = content::BuildRaceScene(scene, s); }, "TestRace", 100);
+    race = parts.manager;
+    h.Frame();
+  }
+  TROVA_Statistics* Player() const { return race->player(); }
+  std::vector<TROVA_Statistics*> Racers() const {
+    std::vector<TROVA_Statistics*> out;
+    for (const auto& r : race->racers())
+      if (r) out.push_back(r.get());
+    return out;
+  }
+  bool Until(const std::function<bool()>& done, double seconds) {
+    const double end = Time::time() + seconds;
+    while (Time::time() < end && !done()) h.Frame();
+    return done();
+  }
+  bool Started() { return Until([&] { return race->raceStarted; }, 10); }
+};
+
+TEST_F(RaceTypes, ACircuitRaceEndsWithEveryRacerHomeInTheOrderTheyFinishedAndPaysOnce) {
+  PlayerPrefs::SetInt(PrefKeys::Currency, 1000);
+  PlayerPrefs::SetInt(PrefKeys::mullevel, 2);
+  content::RaceSceneSetup s;
+  s.racers = 4;
+  s.laps = 2;
+  s.configure = [](TROVA_RaceManager& r) { r.raceRewards.assign(4, TROVA_RaceRewards{1}); };
+  Race(s);
+  ASSERT_EQ(Racers().size(), 4u);
+  ASSERT_TRUE(Started());
+  std::vector<const TROVA_Statistics*> finished;
+  ASSERT_TRUE(Until([&] {
+    for (const TROVA_Statistics* r : Racers())
+      if (r->finishedRace && std::find(finished.begin(), finished.end(), r) == finished.end()) finished.push_back(r);
+    return finished.size() == 4;
+  }, 300));
+  h.Seconds(3.5);
+  EXPECT_EQ(race->_raceState, RaceState::Complete);
+  for (size_t k = 0; k < finished.size(); ++k) {
+    EXPECT_EQ(finished[k]->rank, static_cast<int>(k) + 1) << finished[k]->racerDetails.racerName;
+    EXPECT_EQ(finished[k]->lap, 3);
+    EXPECT_FALSE(finished[k]->knockedOut);
+    if (k > 0) {
+      EXPECT_GE(finished[k]->totalTimeCounter, finished[k - 1]->totalTimeCounter);
+    }
+  }
+  // The standings list them in that order, each once.
+  const TROVA_RankManager* ranks = TROVA_RankManager::instance.get();
+  for (size_t k = 0; k < 4; ++k) EXPECT_EQ(ranks->racerRanks[k].racer.get(), finished[k]->gameObject());
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Currency), 3000);
+  h.Seconds(2);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Currency), 3000);
+
+  const nlohmann::json report = RunReport::Build();
+  EXPECT_EQ(report["raceType"], "Circuit");
+  EXPECT_EQ(report["laps"], 2);
+  EXPECT_EQ(report["racers"], 4);
+  EXPECT_EQ(report["playerPosition"], Player()->rank);
+  EXPECT_EQ(report["finished"], true);
+  EXPECT_FLOAT_EQ(report["bestLap"].get<float>(), Player()->bestLapCounter);
+  EXPECT_EQ(report["coinsBefore"], 1000);
+  EXPECT_EQ(report["coinsAfter"], 3000);
+  ASSERT_EQ(report["standings"].size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(report["standings"][k]["name"], finished[k]->racerDetails.racerName);
+    EXPECT_EQ(report["standings"][k]["position"], static_cast<int>(k) + 1);
+    EXPECT_FLOAT_EQ(report["standings"][k]["totalTime"].get<float>(), finished[k]->totalTimeCounter);
+  }
+}
+
+TEST_F(RaceTypes, ALapKnockOutLosesOneRacerEveryLap) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::LapKnockout;
+  s.racers = 4;
+  Race(s);
+  EXPECT_EQ(race->totalLaps, 3);
+  ASSERT_TRUE(Started());
+  std::vector<int> leaderLapAtKnockOut;
+  std::vector<const TROVA_Statistics*> out;
+  ASSERT_TRUE(Until([&] {
+    int leader = 0;
+    for (const TROVA_Statistics* r : Racers()) leader = std::max(leader, r->lap);
+    for (const TROVA_Statistics* r : Racers())
+      if (r->knockedOut && std::find(out.begin(), out.end(), r) == out.end()) {
+        out.push_back(r);
+        leaderLapAtKnockOut.push_back(leader);
+      }
+    return out.size() == 3;
+  }, 300));
+  // One each lap: while the leader is on laps 2 and 3, then as it finishes.
+  EXPECT_EQ(leaderLapAtKnockOut, (std::vector<int>{2, 3, 4}));
+  for (const TROVA_Statistics* r : out) EXPECT_EQ(r->gameObject()->layer(), kIgnoreCollisionLayer);
+  EXPECT_EQ(TROVA_RankManager::instance->currentRacers, 1);
+}
+
+TEST_F(RaceTypes, AnEliminationTakesTheLastOneOutEveryThirtySecondsAndTheSurvivorFinishes) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::Elimination;
+  s.racers = 3;
+  s.laps = 20;
+  s.randomGrid = false;
+  s.playerStartRank = 1;
+  s.playerVehicle = "PlayerVehicles/PlayerCar7";  // the coach GT leads the double-deckers
+  s.opponents = {"PlayerVehicles/PlayerCar5", "PlayerVehicles/PlayerCar5"};
+  s.difficulty = AiDifficulty::Easy;
+  Race(s);
+  ASSERT_TRUE(Started());
+  const double go = Time::time();
+  std::vector<double> at;
+  ASSERT_TRUE(Until([&] {
+    const auto racers = Racers();
+    const size_t out = static_cast<size_t>(std::count_if(racers.begin(), racers.end(), [](const TROVA_Statistics* x) { return x->knockedOut; }));
+    while (at.size() < out) at.push_back(Time::time() - go);
+    return race->raceCompleted;
+  }, 70));
+  ASSERT_EQ(at.size(), 2u);
+  EXPECT_NEAR(at[0], 30, 0.1);
+  EXPECT_NEAR(at[1], 60, 0.1);
+  EXPECT_TRUE(Player()->finishedRace);
+  EXPECT_FALSE(Player()->knockedOut);
+  EXPECT_EQ(Player()->rank, 1);
+}
+
+TEST_F(RaceTypes, ACheckpointRaceAddsTenSecondsAtEachCheckpointAndTimesOutAStoppedPlayer) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::Checkpoints;
+  s.racers = 2;
+  s.initialCheckpointTime = 10;  // the race manager's own starting time
+  s.checkpointSpacing = 120;
+  s.randomGrid = false;
+  s.playerStartRank = 1;
+  Race(s);
+  ASSERT_TRUE(Started());
+  TROVA_Statistics* p = Player();
+  ASSERT_GE(p->checkpoints.size(), 4u);
+  for (const auto& c : p->checkpoints) EXPECT_EQ(c->gameObject()->GetComponent<TROVA_Checkpoint>()->timeToAdd, 10);
+  for (int k = 1; k <= 3; ++k) {
+    float before = p->lapTimeCounter;
+    ASSERT_TRUE(Until([&] {
+      if (p->checkpoint < k) before = p->lapTimeCounter;
+      return p->checkpoint == k;
+    }, 40)) << "checkpoint " << k;
+    EXPECT_NEAR(p->lapTimeCounter - before, 10 - 0.02f, 0.03f);
+  }
+  // The player lifts off and stops: the clock runs out.
+  p->AIMode();
+  if (Component* ai = p->aiDriver.get()) ai->SetEnabled(false);
+  race->DisableRacerInput(*p->gameObject());
+  p->finishedRace = false;  // still in the race, only stopped
+  const float left = p->lapTimeCounter;
+  ASSERT_TRUE(Until([&] { return p->knockedOut; }, left + 1));
+  EXPECT_EQ(race->_raceState, RaceState::KnockedOut);
+  EXPECT_EQ(RaceScreen::instance->failTitle, "TIMED OUT");
+  EXPECT_EQ(RaceScreen::instance->failReason, "You ran out of time.");
+}
+
+TEST_F(RaceTypes, ATimeTrialDrivesItselfToTheLineStartsThereAndRacesTheGhostOfItsBestLap) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::TimeTrial;
+  s.racers = 4;
+  Race(s);
+  ASSERT_EQ(Racers().size(), 1u);
+  TROVA_Statistics* p = Player();
+  EXPECT_EQ(race->_raceState, RaceState::Racing);
+  EXPECT_FALSE(race->raceStarted);
+  EXPECT_EQ(RaceScreen::instance->raceInfo, "Auto Drive...");
+  ASSERT_TRUE(Until([&] { return race->raceStarted; }, 30));
+  EXPECT_EQ(RaceScreen::instance->countdown, "GO!");
+  EXPECT_EQ(p->lap, 1);
+  EXPECT_LT(p->totalTimeCounter, 0.05f);  // timed from the line
+  ASSERT_TRUE(p->GetComponent<TROVA_GhostVehicle>());
+  EXPECT_TRUE(p->GetComponent<TROVA_GhostVehicle>()->record);
+  ASSERT_TRUE(Until([&] { return p->lap == 2; }, 90));
+  h.Frames(2);
+  GameObject* ghost = GameObject::Find("Ghost");
+  ASSERT_TRUE(ghost);
+  EXPECT_EQ(ghost->layer(), kIgnoreCollisionLayer);
+  EXPECT_EQ(ghost->tag, "Untagged");
+  for (const MeshRenderer* r : ghost->GetComponentsInChildren<MeshRenderer>())
+    for (const auto& m : r->sharedMaterials)
+      if (m) {
+        EXPECT_TRUE(m->transparent && m->color.a == race->ghostAlpha) << m->name;
+      }
+  // The ghost drives the lap just kept and leaves at its end; the next lap brings the next one.
+  const Vector3 from = ghost->transform()->position();
+  h.Seconds(5);
+  ASSERT_TRUE(GameObject::Find("Ghost"));
+  EXPECT_GT(Vector3::Distance(GameObject::Find("Ghost")->transform()->position(), from), 20);
+  int ghosts = 0;
+  ASSERT_TRUE(Until([&] {
+    const auto vehicles = FindObjectsOfType<RaceVehicle>();
+    ghosts = std::max(ghosts, static_cast<int>(std::count_if(vehicles.begin(), vehicles.end(),
+                                                             [](const RaceVehicle* v) { return v->gameObject()->name == "Ghost"; })));
+    return p->lap == 3;
+  }, 90));
+  EXPECT_EQ(ghosts, 1);
+  EXPECT_FALSE(p->finishedRace);  // a time trial never ends by laps
+  EXPECT_GT(p->bestLapCounter, 0);
+}
+
+TEST_F(RaceTypes, ASpeedTrapRaceAddsTheSpeedAtEachTrapAndRanksBySpeed) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::SpeedTrap;
+  s.racers = 3;
+  s.laps = 1;
+  Race(s);
+  ASSERT_TRUE(Started());
+  ASSERT_EQ(Player()->checkpoints.size(), 2u);
+  ASSERT_TRUE(Until([&] { return race->raceCompleted; }, 120));
+  h.Seconds(1);
+  for (const TROVA_Statistics* r : Racers()) EXPECT_GT(r->speedRecord, 60) << r->racerDetails.racerName;  // two traps at speed
+  const TROVA_RankManager* ranks = TROVA_RankManager::instance.get();
+  for (size_t k = 1; k < 3; ++k) {
+    const auto* a = ranks->racerRanks[k - 1].racer->GetComponent<TROVA_Statistics>();
+    const auto* b = ranks->racerRanks[k].racer->GetComponent<TROVA_Statistics>();
+    EXPECT_GE(a->speedRecord, b->speedRecord);
+  }
+}
+
+TEST_F(RaceTypes, ATimedDriftRaceIsOneRacerWithADriftScorerFinishedByTheClock) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::Drift;
+  s.racers = 4;
+  s.driftTime = 20;
+  Race(s);
+  ASSERT_EQ(Racers().size(), 1u);
+  TROVA_Statistics* p = Player();
+  const auto* scorer = p->GetComponent<TROVA_DriftPointController>();
+  ASSERT_TRUE(scorer);
+  EXPECT_EQ(race->timerType, TROVA_RaceManager::TimerType::CountDown);
+  EXPECT_FLOAT_EQ(p->lapTimeCounter, 20);
+  ASSERT_TRUE(Started());
+  ASSERT_TRUE(Until([&] { return p->finishedRace; }, 21));
+  EXPECT_NEAR(p->totalTimeCounter, 20, 0.05f);
+  EXPECT_TRUE(race->raceCompleted);
+  h.Seconds(1);
+  EXPECT_EQ(p->rank, DriftMedal(scorer->totalDriftPoints, race->goldDriftPoints, race->silverDriftPoints, race->bronzeDriftPoints));
+}
+
+}  // namespace
