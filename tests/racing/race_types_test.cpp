@@ -12,6 +12,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/ui/input_field.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/services/run_report.h"
@@ -296,6 +298,56 @@ TEST_F(RaceTypes, ATimedDriftRaceIsOneRacerWithADriftScorerFinishedByTheClock) {
   EXPECT_TRUE(race->raceCompleted);
   h.Seconds(1);
   EXPECT_EQ(p->rank, DriftMedal(scorer->totalDriftPoints, race->goldDriftPoints, race->silverDriftPoints, race->bronzeDriftPoints));
+}
+
+// Scene 6: the set-up screen's choices, by mouse and by keys, go into the race keys, and the race
+// it starts is built from them.
+TEST(RaceSetupScene, TheChoicesAreStoredAndTheRaceItStartsLoadsThem) {
+  lrtest::Harness h;
+  content::RegisterScenes();
+  h.engine.LoadNow(*SceneManager::Find(6));
+  h.Frame();
+  EXPECT_FALSE(TROVA_RaceManager::instance);  // waiting for the start
+  auto press = [&](const char* name) {
+    GameObject* g = GameObject::Find(name);
+    ASSERT_TRUE(g) << name;
+    EXPECT_TRUE(Input::Press(*g)) << name;
+    h.Frame();
+  };
+  press("RACEMore");       // Lap Knockout
+  press("OPPONENTSLess");  // 2
+  press("BUSLess");        // round to the motorbike
+  // The keys, from the bus row the last press chose: down (round to the top) to the AI row, right.
+  for (KeyCode k : {KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::DownArrow, KeyCode::RightArrow}) {
+    h.input().SetKey(k, true);
+    h.Frame();
+    h.input().SetKey(k, false);
+    h.Frame();
+  }
+  auto* field = GameObject::Find("PlayerNameField")->GetComponent<ui::InputField>();
+  field->ActivateInputField();
+  field->SetText("Alex");
+  field->DeactivateInputField();
+  press("StartRaceButton");
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::RaceType), "LapKnockout");
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Opponents), 2);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Laps), 3);
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::AiDifficulty), "Hard");
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::PlayerVehicle), "Motorbike");
+  EXPECT_EQ(PlayerPrefs::GetString(PrefKeys::PlayerName), "Alex");
+  h.Frame();
+  TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
+  ASSERT_TRUE(race);
+  EXPECT_EQ(race->_raceType, RaceType::LapKnockout);
+  EXPECT_EQ(race->totalRacers, 3);
+  EXPECT_EQ(race->totalLaps, 2);
+  EXPECT_EQ(race->aiDifficulty, AiDifficulty::Hard);
+  ASSERT_TRUE(race->player());
+  EXPECT_EQ(race->player()->racerDetails.vehicleName, "Motorbike");
+  EXPECT_EQ(race->player()->racerDetails.racerName, "Alex");
+  EXPECT_FALSE(GameObject::Find("SetupPanel"));
+  EXPECT_TRUE(race->raceRewards.empty());  // a custom race pays nothing
+  EXPECT_FALSE(RaceScreen::instance->restartCostsEntryFee);
 }
 
 }  // namespace
