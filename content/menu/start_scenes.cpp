@@ -16,6 +16,7 @@
 #include "engine/ui/build.h"
 #include "player_data/first_start.h"
 #include "player_data/pref_keys.h"
+#include "racing/race_setup.h"
 
 using namespace engine;
 using ui::Placement;
@@ -163,7 +164,7 @@ void BuildRunPicker(Scene&) {
   picker->coinsText = ui::CreateText("Coins", coins->transform(), Placement::Stretch(10, 0, 10, 0), "", 26,
                                      Color::FromBytes(255, 214, 80));
 
-  ui::Image* panel = ui::CreateImage("RunPanel", root, Placement::Anchored({0, 0.5f}, {40, -30}, {460, 470}), kPanel);
+  ui::Image* panel = ui::CreateImage("RunPanel", root, Placement::Anchored({0, 0.5f}, {40, -30}, {460, 550}), kPanel);
   panel->cornerRadius = 16;
   Transform* p = panel->transform();
   ui::CreateText("ModeCaption", p, Placement::Anchored({0.5f, 1}, {0, -14}, {420, 36}), "MODE", 24, Color::FromBytes(200, 210, 225));
@@ -180,6 +181,13 @@ void BuildRunPicker(Scene&) {
     ui::Button* b = MenuButton(std::string("Play") + kSceneNames[i], p, Placement::Anchored({0.5f, 1}, at, {200, 58}), kSceneNames[i], kOrange);
     b->onClick.AddListener(picker, [picker, i] { picker->Play(2 + i); });
   }
+  // Circuit races: the set-up screen (scene 6).
+  auto* races = canvas->gameObject()->AddComponent<CVLN::TROVA_MenuManager>();
+  MenuButton("CustomRaceButton", p, Placement::Anchored({0.5f, 1}, {0, -470}, {410, 58}), "CIRCUIT RACE", Color::FromBytes(40, 150, 90))
+      ->onClick.AddListener(races, [races] {
+        PlayerPrefs::Save();
+        races->sceneloader();
+      });
   AddMenuExtras(root, 86);
 }
 
