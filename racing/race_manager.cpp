@@ -195,10 +195,12 @@ Component* TROVA_RaceManager::AddAiDriver(GameObject& racer) {
   }
   driver->centreLine = aiLine_;
   const RaceVehicle* vehicle = racer.GetComponent<RaceVehicle>();
-  // The pace of the difficulty, with a little of the racer's own so the grid does not decide it.
+  // The pace of the difficulty, with a little of the racer's own so the grid does not decide it;
+  // the player's racer, driven for the player, drives at full pace.
   const AiDifficulty d = aiDifficulty == AiDifficulty::Custom ? AiDifficulty::Meduim : aiDifficulty;
-  const float pace = (d == AiDifficulty::Easy ? 0.86f : d == AiDifficulty::Meduim ? 0.93f : 1.0f) *
-                     Random::Range(1.0f - std::clamp(aiPaceVariety, 0.0f, 0.5f), 1.0f);
+  const float pace = racer.CompareTag("Player") ? 1.0f
+                                                : (d == AiDifficulty::Easy ? 0.86f : d == AiDifficulty::Meduim ? 0.93f : 1.0f) *
+                                                      Random::Range(1.0f - std::clamp(aiPaceVariety, 0.0f, 0.5f), 1.0f);
   if (vehicle) {
     driver->lateralAcceleration = vehicle->lapCornering * pace;
     driver->braking = vehicle->lapBraking;

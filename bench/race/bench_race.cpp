@@ -10,6 +10,15 @@
 //   ratio_vs_bullet       ours over the bare loop's (goal ≤ 1.5)
 //   allocs_per_step       heap allocations in one of our steps once warm
 //   laps                  laps the eight completed between them while measured
+//
+// And a whole circuit race as the race scenes hold it (BM_CircuitRaceOfEight): eight racers on the
+// proving circuit, two laps, every racer (the player's too) driven by the lap driver, with the race
+// manager, ranking, statistics, the race's screen and display, from the green light until the last
+// racer is home.
+//
+//   sim_speed_race_8      simulated seconds per wall second over the whole race
+//   race_seconds          how long the race ran in game time
+//   finishers             racers home (8 unless one stopped)
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -21,10 +30,13 @@
 #include "bench/physics/bare_vehicles.h"
 #include "content/art/circuit.h"
 #include "content/racing/race_proving_ground.h"
+#include "content/racing/race_scene.h"
 #include "content/racing/race_vehicles.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "racing/lap_driver.h"
+#include "racing/race_manager.h"
+#include "racing/statistics.h"
 
 namespace {
 
@@ -119,5 +131,39 @@ void BM_EightRaceVehicles(benchmark::State& state) {
   state.counters["laps"] = Laps() - lapsBefore;
 }
 BENCHMARK(BM_EightRaceVehicles)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+void BM_CircuitRaceOfEight(benchmark::State& state) {
+  double simulated = 0, wall = 0;
+  int finishers = 0;
+  for (auto _ : state) {
+    Engine engine(Engine::Options{0.02, 1});
+    content::RegisterScenes();
+    CVLN::TROVA_RaceManager* race = nullptr;
+    SceneManager::Register(100, "BenchCircuitRace", [&race](Scene& scene) {
+      content::RaceSceneSetup s;
+      s.racers = kRacers;
+      s.laps = 2;
+      s.autopilot = true;
+      race = content::BuildRaceScene(scene, s).manager;
+    });
+    engine.LoadNow(*SceneManager::Find(100));
+    while (!race->raceStarted) engine.Frame();
+    auto home = [&] {
+      int n = 0;
+      for (const auto& r : race->racers()) n += r && r->finishedRace ? 1 : 0;
+      return n;
+    };
+    const double start = Time::time();
+    const auto t0 = Clock::now();
+    while (home() < kRacers && Time::time() - start < 600) engine.Frame();
+    wall += Seconds(Clock::now() - t0);
+    simulated += Time::time() - start;
+    finishers = home();
+  }
+  state.counters["sim_speed_race_8"] = wall > 0 ? simulated / wall : 0;
+  state.counters["race_seconds"] = simulated / static_cast<double>(state.iterations());
+  state.counters["finishers"] = finishers;
+}
+BENCHMARK(BM_CircuitRaceOfEight)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

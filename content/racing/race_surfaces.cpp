@@ -51,7 +51,7 @@ Template SprayTemplate(const Spray& d) {
 }
 
 std::shared_ptr<const Template> SprayNamed(const char* name) { return Resources::FindTemplate(name); }
-ClipRef Clip(const char* name) { return Resources::Find<AudioClip>(name); }
+ClipRef SurfaceClip(const char* name) { return Resources::Find<AudioClip>(name); }
 }  // namespace
 
 std::shared_ptr<PhysicMaterial> RaceGround(std::string_view name) { return Resources::Find<PhysicMaterial>(name); }
@@ -79,8 +79,8 @@ void AddRaceSurfaces(Scene&) {
       {"Gravel", Type::OffRoad, "Race/GravelDust", "SkidSand", false, true},
   };
   for (const Row& r : rows) {
-    table->physicMaterialSurface.push_back({r.name, r.type, RaceGround(r.name), SprayNamed(r.spray), Clip(r.sound), r.marks, r.penalty});
-    table->terrainSurfaceTypes.push_back({r.name, r.type, r.name, SprayNamed(r.spray), Clip(r.sound), r.marks, r.penalty});
+    table->physicMaterialSurface.push_back({r.name, r.type, RaceGround(r.name), SprayNamed(r.spray), SurfaceClip(r.sound), r.marks, r.penalty});
+    table->terrainSurfaceTypes.push_back({r.name, r.type, r.name, SprayNamed(r.spray), SurfaceClip(r.sound), r.marks, r.penalty});
   }
   auto* marks = GameObject::Create("Skidmarks")->AddComponent<CVLN::TROVA_Skidmark>();
   auto look = std::make_shared<Material>();
