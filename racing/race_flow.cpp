@@ -14,6 +14,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/mesh_renderer.h"
+#include "player_data/coins.h"
 #include "player_data/pref_keys.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
@@ -200,9 +201,7 @@ void TROVA_RaceManager::PayReward(int position) {
   const int level = PlayerPrefs::GetInt(PrefKeys::mullevel);
   if (level < 1 || level > 3) return;
   const int amount = 1000 * level;
-  // Earning adds to the freshly read balance, never past what the store's integer holds.
-  const long long sum = static_cast<long long>(PlayerPrefs::GetInt(PrefKeys::Currency)) + amount;
-  PlayerPrefs::SetInt(PrefKeys::Currency, static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max())));
+  coins::Earn(amount);
   rewardPaid_ = amount;
   Debug::Log("Rewards " + std::to_string(amount));
 }
@@ -219,7 +218,7 @@ void TROVA_RaceManager::PauseRace() {
     if (TROVA_SoundManager* sound = TROVA_SoundManager::instance.get()) {
       sound->SetVolume();
     } else {
-      AudioListener::SetVolume(TROVA_SoundManager::MasterVolume());
+      AudioListener::SetVolume(1);  // the race's silence ends with or without a sound manager
     }
     return;
   }

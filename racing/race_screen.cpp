@@ -3,6 +3,7 @@
 #include "career/admob.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/player_prefs.h"
+#include "player_data/coins.h"
 #include "player_data/pref_keys.h"
 #include "racing/race_manager.h"
 #include "racing/rank_manager.h"
@@ -111,13 +112,12 @@ bool RaceScreen::Restart() {
   if (leaving_) return false;
   if (restartCostsEntryFee) {
     const int price = RestartPrice(PlayerPrefs::GetInt(PrefKeys::mullevel));
-    const int coins = PlayerPrefs::GetInt(PrefKeys::Currency);
-    if (price <= 0 || coins < price) {
+    if (price <= 0 || PlayerPrefs::GetInt(PrefKeys::Currency) < price) {
       notEnoughMoney = true;
       return false;
     }
     if (admob* ads = admob::instance.get()) ads->ShowAdmobInterstitial();
-    PlayerPrefs::SetInt(PrefKeys::Currency, coins - price);
+    coins::Spend(price);
   }
   leaving_ = true;
   notEnoughMoney = false;

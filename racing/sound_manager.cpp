@@ -1,6 +1,7 @@
 #include "racing/sound_manager.h"
 
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/core/engine.h"
 #include "engine/prefs/player_prefs.h"
 #include "player_data/pref_keys.h"
@@ -13,6 +14,8 @@ float TROVA_SoundManager::MasterVolume() {
   if (!PlayerPrefs::HasKey(PrefKeys::MasterVolume)) return 1;
   return Mathf::Clamp01(PlayerPrefs::GetFloat(PrefKeys::MasterVolume, 1));
 }
+
+float TROVA_SoundManager::HeardVolume() { return AudioMixer::Get().outputVolume() * AudioListener::volume(); }
 
 void TROVA_SoundManager::Awake() {
   audioSource = GetComponent<AudioSource>();
@@ -31,7 +34,10 @@ void TROVA_SoundManager::Start() {
   if (musicStart == MusicStart::Immediate) StartMusic();
 }
 
-void TROVA_SoundManager::SetVolume() { AudioListener::SetVolume(MasterVolume()); }
+// The stored master volume is already on the engine's output (the game's sound settings put it
+// there at every scene load, with the sound switch); the listener carries only the race's own
+// silence, so full volume here is the master volume heard.
+void TROVA_SoundManager::SetVolume() { AudioListener::SetVolume(1); }
 
 void TROVA_SoundManager::PlayDefaultSound(const ClipRef& c) {
   AudioSource* source = audioSource.get();

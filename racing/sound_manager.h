@@ -3,8 +3,10 @@
 // the manager's own source, one-shot clips at a position (crashes), and the background music,
 // which starts when the scene begins (Immediate), when the countdown starts (BeforeCountdown) or
 // at "GO!" (AfterCountdown) and goes on track after track: in order, wrapping, or drawn at random
-// never repeating the track just played. It also applies the stored master volume
-// ("MasterVolume", 1 when absent) to the listener, on creation and after a pause.
+// never repeating the track just played. It also brings the race back to the stored master volume
+// ("MasterVolume", 1 when absent) on creation and after a pause: the game's sound settings keep
+// that volume (and the sound switch) on the engine's output, the one volume mechanism of the game,
+// so the race puts its listener back to full; a pause silences the listener only.
 #include <string>
 #include <vector>
 
@@ -48,8 +50,10 @@ class TROVA_SoundManager : public engine::Component {
   void PlayClip(const engine::ClipRef& clip, engine::Vector3 position, float volume, float minDistance);
   void StartMusic();
   void SetVolume();
-  // The listener volume the stored master volume gives: the key's value within 0..1, 1 when absent.
+  // The stored master volume: the key's value within 0..1, 1 when absent.
   static float MasterVolume();
+  // What is heard of a source at full volume: the output volume times the listener's.
+  static float HeardVolume();
 
   void Awake() override;
   void OnEnable() override;

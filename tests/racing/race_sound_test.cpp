@@ -43,21 +43,19 @@ class RaceSound : public ::testing::Test {
   }
 };
 
-TEST_F(RaceSound, TheListenerTakesTheStoredMasterVolumeAndOneWhenThereIsNone) {
+TEST_F(RaceSound, TheMasterVolumeIsTheStoredOneWithinRangeAndOneWhenThereIsNone) {
   struct Case {
     bool stored;
-    float value, heard;
+    float value, master;
   } cases[] = {{false, 0, 1}, {true, 0.4f, 0.4f}, {true, 0, 0}, {true, 7, 1}, {true, -2, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     lrtest::Harness& fresh = Fresh();
     if (c.stored) PlayerPrefs::SetFloat(PrefKeys::MasterVolume, c.value);
-    AudioListener::SetVolume(0.3f);
-    fresh.Load([](Scene&) {
-      GameObject* g = GameObject::Create("SoundManager");
-      g->AddComponent<TROVA_SoundManager>();
-    });
-    EXPECT_FLOAT_EQ(AudioListener::volume(), c.heard);
+    AudioListener::SetVolume(0.3f);  // a silence left by something before the race
+    fresh.Load([](Scene&) { GameObject::Create("SoundManager")->AddComponent<TROVA_SoundManager>(); });
+    EXPECT_FLOAT_EQ(TROVA_SoundManager::MasterVolume(), c.master);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 1);  // the race's own silence is lifted
   }
 }
 

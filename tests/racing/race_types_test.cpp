@@ -24,6 +24,7 @@
 #include "racing/race_screen.h"
 #include "racing/race_vehicle.h"
 #include "racing/rank_manager.h"
+#include "racing/sound_manager.h"
 #include "racing/statistics.h"
 #include "tests/support/harness.h"
 
@@ -298,6 +299,29 @@ TEST_F(RaceTypes, ATimedDriftRaceIsOneRacerWithADriftScorerFinishedByTheClock) {
   EXPECT_TRUE(race->raceCompleted);
   h.Seconds(1);
   EXPECT_EQ(p->rank, DriftMedal(scorer->totalDriftPoints, race->goldDriftPoints, race->silverDriftPoints, race->bronzeDriftPoints));
+}
+
+// The race is heard at the stored master volume (1 without one), silent while paused, and back at
+// it after: the game's sound settings keep the volume on the output, the race its silence on the
+// listener.
+TEST_F(RaceTypes, TheRaceIsHeardAtTheMasterVolumeAndSilentWhilePaused) {
+  struct Case {
+    bool stored;
+    float volume, heard;
+  } cases[] = {{false, 0, 1}, {true, 0.4f, 0.4f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    if (c.stored) PlayerPrefs::SetFloat(PrefKeys::MasterVolume, c.volume);
+    content::RaceSceneSetup s;
+    s.racers = 2;
+    Race(s);
+    ASSERT_TRUE(Started());
+    EXPECT_FLOAT_EQ(TROVA_SoundManager::HeardVolume(), c.heard);
+    race->PauseRace();
+    EXPECT_FLOAT_EQ(TROVA_SoundManager::HeardVolume(), 0);
+    race->PauseRace();
+    EXPECT_FLOAT_EQ(TROVA_SoundManager::HeardVolume(), c.heard);
+  }
 }
 
 // Scene 6: the set-up screen's choices, by mouse and by keys, go into the race keys, and the race
