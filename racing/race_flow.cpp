@@ -128,6 +128,25 @@ void TROVA_RaceManager::Update() {
     }
   }
   RestoreLayers();
+  FreeStuckLapDrivers();
+}
+
+void TROVA_RaceManager::FreeStuckLapDrivers() {
+  if (!raceStarted || Time::deltaTime() <= 0) return;
+  for (const auto& h : racers_) {
+    TROVA_Statistics* s = h.get();
+    if (!s || s->knockedOut) continue;
+    const auto* lap = s->GetComponent<LapDriver>();
+    const RaceVehicle* v = s->GetComponent<RaceVehicle>();
+    if (!lap || !lap->isActiveAndEnabled() || !v || !v->seat.IsDriver(*lap)) continue;
+    auto it = std::find_if(stuck_.begin(), stuck_.end(), [s](const auto& e) { return e.first.get() == s; });
+    if (it == stuck_.end()) it = stuck_.insert(stuck_.end(), {Handle<TROVA_Statistics>(s), 0.0f});
+    it->second = std::fabs(v->currentSpeed) <= aiStuckSpeed ? it->second + Time::deltaTime() : 0.0f;
+    if (it->second >= aiStuckTime) {
+      it->second = 0;
+      RespawnRacer(*s->gameObject(), s->lastPassedNode.get(), 3);
+    }
+  }
 }
 
 // ---- knock-outs ----

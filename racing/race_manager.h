@@ -122,6 +122,9 @@ class TROVA_RaceManager : public RaceHost {
   float aiPaceVariety = 0.08f;
   // The route as a centre line for the AI, every this many metres.
   float aiLineSpacing = 2;
+  // A racer the lap driver cannot get moving (at most aiStuckSpeed, in its speed unit) for
+  // aiStuckTime seconds is put back on the track, as the race AI will do for itself.
+  float aiStuckSpeed = 3, aiStuckTime = 10;
 
   // ---- called by the statistics ----
   void EndRace(int rank);
@@ -171,6 +174,7 @@ class TROVA_RaceManager : public RaceHost {
   void PayReward(int position);
   void CountdownStep();
   void RestoreLayers();
+  void FreeStuckLapDrivers();
   engine::Routine CountdownRoutine(float delay);
   engine::Routine EndRaceRoutine();
   engine::Routine ClearCountdownText(float after);
@@ -188,6 +192,7 @@ class TROVA_RaceManager : public RaceHost {
     double until = 0;
   };
   std::vector<Held> held_;
+  std::vector<std::pair<engine::Handle<TROVA_Statistics>, float>> stuck_;  // seconds slow, per racer
   RaceState pausedFrom_ = RaceState::Racing;
   bool countdownRequested_ = false;
   bool rewardDone_ = false;

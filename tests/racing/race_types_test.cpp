@@ -301,6 +301,37 @@ TEST_F(RaceTypes, ATimedDriftRaceIsOneRacerWithADriftScorerFinishedByTheClock) {
   EXPECT_EQ(p->rank, DriftMedal(scorer->totalDriftPoints, race->goldDriftPoints, race->silverDriftPoints, race->bronzeDriftPoints));
 }
 
+// Until the race AI reverses out and respawns itself: a racer its lap driver cannot move for 10 s
+// is put back at its last node.
+TEST_F(RaceTypes, ARacerTheLapDriverCannotMoveForTenSecondsIsPutBackOnTheTrack) {
+  content::RaceSceneSetup s;
+  s.racers = 2;
+  Race(s);
+  ASSERT_TRUE(Started());
+  TROVA_Statistics* ai = nullptr;
+  for (TROVA_Statistics* r : Racers())
+    if (!r->IsPlayer()) ai = r;
+  ASSERT_TRUE(ai);
+  h.Seconds(8);
+  auto* v = ai->GetComponent<RaceVehicle>();
+  const Vector3 held = ai->transform()->position();
+  bool moved = false;
+  double after = 0;
+  const double from = Time::time();
+  while (Time::time() - from < 12 && !moved) {
+    v->controllable = false;  // it cannot drive
+    if (auto* body = v->rigid.get()) body->SetVelocity({});
+    h.Frame();
+    moved = Vector3::Distance(ai->transform()->position(), held) > 3;
+    after = Time::time() - from;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_NEAR(after, 10, 0.5);
+  EXPECT_EQ(ai->gameObject()->layer(), kIgnoreCollisionLayer);
+  ASSERT_TRUE(ai->lastPassedNode);
+  EXPECT_LT(Vector3::Distance(ai->transform()->position(), ai->lastPassedNode->position()), 1.5f);
+}
+
 // The race is heard at the stored master volume (1 without one), silent while paused, and back at
 // it after: the game's sound settings keep the volume on the output, the race its silence on the
 // listener.
