@@ -178,10 +178,6 @@ Transform* BuildGrid(const art::CircuitPath& path, const art::CircuitLayout& lay
   return grid->transform();
 }
 
-struct Markers {
-  Transform* checkpoints = nullptr;
-};
-
 Transform* BuildCheckpoints(const art::CircuitPath& path, const art::CircuitLayout& layout, const RaceSceneSetup& s,
                             const std::vector<Stretch>& straights) {
   GameObject* container = GameObject::Create("Checkpoints");
@@ -213,7 +209,8 @@ class CheckpointLook final : public Component {
     const TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
     const bool wanted = race && ((type == TROVA_Checkpoint::CheckpointType::TimeCheckpoint && race->_raceType == TROVA_RaceManager::RaceType::Checkpoints) ||
                                  (type == TROVA_Checkpoint::CheckpointType::Speedtrap && race->_raceType == TROVA_RaceManager::RaceType::SpeedTrap));
-    for (Transform* c : transform()->children()) c->gameObject()->SetActive(wanted);
+    for (Transform* c : transform()->children())
+      if (c->gameObject()->activeSelf() != wanted) c->gameObject()->SetActive(wanted);
   }
 };
 
