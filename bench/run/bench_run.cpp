@@ -8,6 +8,8 @@
 //                  at quality level L (3, the window's default, and 0), over the 10 s after the
 //                  hand-over: simulation plus drawing
 //   draw_ms_q<L>   the drawing's share of it
+// The drawn run is timed on the day highway and on the night one (lamps lit, flares showing);
+// the night figures end in "_night".
 //   startup_ms     (BM_StartUp) wall milliseconds of `lanerunner --headless` starting the demo
 //                  run (the day highway, time attack, autopilot) and stopping after its first
 //                  frame, as a separate process: the median of five runs with the sounds in the
@@ -45,13 +47,16 @@ constexpr double kFrame = 1.0 / 60.0;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// A fresh engine with the day highway loaded in time-attack mode and the autopilot driving.
-std::unique_ptr<Engine> StartRun() {
+constexpr int kDayHighway = 2, kNightHighway = 3;
+
+// A fresh engine with a highway (the day one unless told) loaded in time-attack mode and the
+// autopilot driving.
+std::unique_ptr<Engine> StartRun(int scene = kDayHighway) {
   auto engine = std::make_unique<Engine>(Engine::Options{kFrame, 1});
   content::GameOptions::Current().autopilot = true;
   content::RegisterScenes();
   PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, kTimeAttack);
-  engine->LoadNow(*SceneManager::Find(2));
+  engine->LoadNow(*SceneManager::Find(scene));
   return engine;
 }
 
@@ -80,7 +85,7 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
   double frameWall = 0, drawWall = 0;
   int frames = 0;
   for (auto _ : state) {
-    auto engine = StartRun();
+    auto engine = StartRun(static_cast<int>(state.range(1)));
     std::string error;
     auto view = OffscreenView::Create(1280, 720, error);
     if (!view) {
@@ -101,7 +106,7 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
     }
   }
   if (frames == 0) return;
-  const std::string level = std::to_string(state.range(0));
+  const std::string level = std::to_string(state.range(0)) + (state.range(1) == kNightHighway ? "_night" : "");
   state.counters["frame_ms_q" + level] = 1000 * frameWall / frames;
   state.counters["draw_ms_q" + level] = 1000 * drawWall / frames;
 }
@@ -168,4 +173,10 @@ void BM_StartUp(benchmark::State& state) {
 
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TimeAttackRun)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_TimeAttackRunDrawn)->Arg(3)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
+// {quality level, highway scene}
+BENCHMARK(BM_TimeAttackRunDrawn)
+    ->Args({3, kDayHighway})
+    ->Args({0, kDayHighway})
+    ->Args({3, kNightHighway})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
