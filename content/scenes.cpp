@@ -10,6 +10,7 @@
 #include "content/scene_sound.h"
 #include "content/surfaces.h"
 #include "content/vehicles/buses.h"
+#include "content/vehicles/effects.h"
 #include "content/vehicles/proving_ground.h"
 #include "content/vehicles/wheel_effects.h"
 #include "engine/core/engine.h"
@@ -27,6 +28,7 @@ void RegisterScenes() {
   RegisterLayers();
   RegisterSurfaces();
   RegisterWheelEffects();
+  RegisterVehicleEffects();
   RegisterBusTemplates();
   RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
