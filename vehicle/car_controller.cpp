@@ -80,6 +80,7 @@ void TROVA_GVM_CarControllerV3::Awake() {
   orgSteerAngle = steerAngle;
   GameObject::Create("All Contact Particles", transform());
   SetTorqueCurves();
+  if (useDamage) DamageInit();
   if (runEngineAtAwake() || externalController) {
     engineRunning = true;
     fuelInput = 1;
@@ -117,8 +118,8 @@ void TROVA_GVM_CarControllerV3::OnDestroy() { OnGVMPlayerDestroyed.Raise(this); 
 
 void TROVA_GVM_CarControllerV3::OnCollisionEnter(const Collision& collision) {
   if (collision.contactCount() < 1 || collision.relativeVelocity.magnitude() < minimumCollisionForce) return;
-  if (ActivePlayerVehicle() != this) return;
-  OnGVMPlayerCollision.Raise(this, collision);
+  if (ActivePlayerVehicle() == this) OnGVMPlayerCollision.Raise(this, collision);
+  CollisionDamage(collision);
 }
 
 // ---- operations ----
@@ -216,6 +217,7 @@ void TROVA_GVM_CarControllerV3::Update() {
   if (canControl && !externalController && seat.IsDriver(*this)) KeyboardInputs();
   FrameSounds();
   SelfRighting();
+  if (useDamage) Damage();
   SteeringWheelModel();
   indicatorTimer += Time::deltaTime();
   const float g = _gasInput();

@@ -16,10 +16,13 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/layers.h"
 #include "engine/core/scene_instance.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particles.h"
 #include "vehicle/highway_hooks.h"
 #include "vehicle/settings/gvm_settings.h"
 
@@ -149,10 +152,32 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   float highwaySteeringHelper = 4;
   float highwayBrakingHelper = 4;  // m/s² per unit of brake pedal
 
-  // ---- collisions, lights ----
-  float minimumCollisionForce = 5;  // m/s of relative speed
-  bool useDamage = false;
-  bool repairNow = false;
+  // ---- collision damage and chassis motion (vehicle/damage) ----
+  // Hard hits dent the vehicle's own copies of its meshes (never its colliders), throw sparks and
+  // sound a crash at the contact; `repairNow` brings the meshes back over a few seconds.
+  struct originalMeshVerts {
+    std::vector<engine::Vector3> meshVerts;  // undamaged positions, mesh space
+  };
+  bool useDamage = true;
+  std::vector<engine::Handle<engine::MeshFilter>> deformableMeshFilters;  // empty: every mesh but the wheels'
+  std::vector<originalMeshVerts> originalMeshData;
+  engine::LayerMask damageFilter = engine::LayerMask::Everything();  // layers of what dents the vehicle
+  float randomizeVertices = 1;                  // strength of the dents' per-vertex noise
+  float damageRadius = 0.5f;                    // m around a contact, in mesh space
+  float minimumVertDistanceForDamagedMesh = 0.002f;  // m: closer than this counts as repaired
+  bool repairNow = false;                       // ask for a repair; cleared once it is done
+  bool repaired = true;                         // the meshes are in their undamaged shape
+  float maximumDamage = 0.5f;                   // m a vertex may move at most (0: no limit)
+  float minimumCollisionForce = 5;              // m/s of relative speed that counts as a collision
+  float damageMultiplier = 1;                   // dent depth factor
+  int maximumContactSparkle = 5;                // spark emitters per vehicle
+  std::vector<engine::Handle<engine::ParticleSystem>> contactSparkeList;
+  engine::Vector3 localVector;                  // the last damaging hit's dent, vehicle space
+  engine::Quaternion rot = engine::Quaternion::identity();  // turns every dent offset
+  engine::Handle<engine::GameObject> chassis;   // the body shell that leans
+  float chassisVerticalLean = 4, chassisHorizontalLean = 4;
+
+  // ---- lights ----
   bool lowBeamHeadLightsOn = false, highBeamHeadLightsOn = false;
   IndicatorsOn indicatorsOn = IndicatorsOn::Off;
   float indicatorTimer = 0;
@@ -217,6 +242,8 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   void PublishTelemetry();
   // A one-shot crash sound on the vehicle, for the damage code's hits (silent without crash clips).
   void CrashSound();
+  // Records the undamaged shape of every deformable mesh (once; damage preparation does it).
+  void RecordOriginalMeshes();
 
   engine::Routine ChangeGear(int gear);
   engine::Routine StartEngineDelayed();
@@ -258,6 +285,12 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   void SelfRighting();
   void SteeringWheelModel();
   void ApplyBehaviorPreset();
+  // Collision damage (vehicle/damage/car_damage.cpp).
+  void DamageInit();
+  void CollisionDamage(const engine::Collision& collision);
+  void ContactSparkle(engine::Vector3 point);
+  void DeformMeshes(const engine::Collision& collision, float factor);
+  void Damage();
   // Sounds of the vehicle (engine layers, gear shifts, start, wind, brake, horn).
   void GearShiftSound();
   void EngineStartSound();
@@ -288,6 +321,10 @@ class TROVA_GVM_CarControllerV3 : public engine::Component {
   engine::AudioSource* OneShot(const char* name, float minDistance, float maxDistance, float volume,
                                engine::ClipRef clip);
   engine::ClipRef RandomClip(const std::vector<engine::ClipRef>& clips);
+  // ---- damage state ----
+  std::vector<engine::Vector3> dentContacts_;  // a hit's contact points in one mesh's space
+  // The meshes as the template made them, for their normals once a repair is done.
+  std::vector<std::shared_ptr<const engine::Mesh>> undamagedMeshes_;
   bool audioBuilt_ = false;
   float enginePitch_ = 0;  // the engine layers' shared playback rate, smoothed per step
   // The settings' shared clip lists, resolved once so a gear change or blow-off looks nothing up.
