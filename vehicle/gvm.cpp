@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/camera.h"
 
 using namespace engine;
 
@@ -84,6 +85,7 @@ void TROVA_GVM_SceneManager::Update() {
       activePlayerCanvas->displayType = DT::Off;
     }
   }
+  activeMainCamera = Camera::main();
   // Slow motion while the key is held; its release restores the scene's starting time scale.
   const auto settings = TROVA_GVM_Settings::InstanceOrDefaults();
   if (settings) {

@@ -15,6 +15,7 @@
 #include "highway/barrier_collision_protector.h"
 #include "highway/gameplay_handler.h"
 #include "highway/traffic_car.h"
+#include "vehicle/lights/lamp_flare.h"
 
 using namespace engine;
 namespace art = content::art;
@@ -44,13 +45,15 @@ class FadeAndVanish final : public Component {
   }
 };
 
-std::shared_ptr<Flare> LampFlare(Color c, float size) {
+std::shared_ptr<Flare> TrafficLampFlare(Color c, float size) {
   auto f = std::make_shared<Flare>();
   f->name = "TrafficLamp";
   f->elements.push_back({nullptr, 0, size, c});
   return f;
 }
 
+// A lamp of a traffic car: a small light on its glass, whose flare is seen only from the side the
+// lamp shines to (head lamps from in front, tail lamps from behind).
 Light* AddLamp(Transform* lamp, Color c, float intensity, float flareSize) {
   if (!lamp) return nullptr;
   auto* l = lamp->gameObject()->AddComponent<Light>();
@@ -58,7 +61,7 @@ Light* AddLamp(Transform* lamp, Color c, float intensity, float flareSize) {
   l->color = c;
   l->intensity = intensity;
   l->range = 4;
-  l->flare = LampFlare(c, flareSize);
+  lamp->gameObject()->AddComponent<LampFlare>()->flare = TrafficLampFlare(c, flareSize);
   return l;
 }
 

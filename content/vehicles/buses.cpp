@@ -3,6 +3,7 @@
 #include "content/art/buses.h"
 #include "content/art/vehicle_kit.h"
 #include "content/surfaces.h"
+#include "content/vehicles/fittings.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -165,6 +166,10 @@ Template BusTemplate(const BusTuning& t) {
     SetUpSounds(*car);
     AddWheelColliders(root, *car, s, t.mass);
     TagParts(root, t.kind);
+    if (Transform* shell = root.transform()->Find(art::parts::kChassis)) car->chassis = shell->gameObject();
+    FitLamps(root);
+    FitExhaust(root);
+    FitGroundShadow(root, s.length, s.width);
     // The highway run's rules ride on every bus; they stay asleep wherever no run is driven.
     root.AddComponent<TROVA_ZR_PlayerHandler>();
     if (Transform* hood = root.transform()->Find(art::parts::kHoodCamera)) hood->gameObject()->AddComponent<TROVA_GVM_HoodCamera>();

@@ -5,7 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/lens_flare.h"
+#include "engine/render/light.h"
 #include "engine/render/particles.h"
+#include "engine/render/projector.h"
+#include "vehicle/lights/light_emission.h"
+#include "vehicle/lights/police_siren.h"
 #include "vehicle/skidmarks/skidmarks.h"
 
 using namespace engine;
@@ -81,11 +86,102 @@ Template ContactSparksTemplate() {
   return t;
 }
 
+// A tongue of flame out of the pipe (its +z), on while the exhaust says so, and the flicker of
+// light it throws.
+Template ExhaustFlameTemplate() {
+  Template t;
+  t.name = kExhaustFlameTemplate;
+  t.build = [](GameObject& root) {
+    auto* p = root.AddComponent<ParticleSystem>();
+    p->simulationSpace = ParticleSpace::Local;
+    p->shape.type = ParticleShape::Cone;
+    p->shape.angle = 8;
+    p->shape.radius = 0.04f;
+    p->startSpeed = {4, 7};
+    p->startSize = {0.16f, 0.3f};
+    p->startLifetime = {0.05f, 0.11f};
+    p->startColor = Color(1, 0.42f, 0.1f, 1);
+    p->startColor2 = p->startColor;
+    p->endSizeMultiplier = 0.3f;
+    p->endColorMultiplier = Color(1, 0.8f, 0.5f, 0);
+    p->emission.rateOverTime = 90;
+    p->emission.enabled = false;
+    p->maxParticles = 24;
+    p->material = Glowing("ExhaustFlame");
+    GameObject* glow = GameObject::Create("Flame Light", root.transform());
+    glow->transform()->SetLocalPosition({0, 0, 0.3f});
+    auto* l = glow->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 4;
+    l->intensity = 0;
+  };
+  return t;
+}
+
+// The pool of light a head lamp throws on the road ahead (a soft spot, added to what is lit).
+Template HeadLightProjectorTemplate() {
+  Template t;
+  t.name = kHeadLightProjectorTemplate;
+  t.build = [](GameObject& root) {
+    auto* p = root.AddComponent<Projector>();
+    p->nearClipPlane = 0.3f;
+    p->farClipPlane = 10;
+    p->fieldOfView = 40;
+    p->aspectRatio = 1.6f;
+    auto m = std::make_shared<Material>();
+    m->name = "HeadLightPool";
+    m->color = Color::black();
+    p->material = m;
+  };
+  return t;
+}
+
+// The bought siren: the art's two lenses, each with a flashing light and its glow (the art's bar
+// stays behind: the lenses go to the bus's own lamps when mounted).
+Template SirenLightsTemplate() {
+  Template t;
+  t.name = kSirenLightsTemplate;
+  t.build = [](GameObject& root) {
+    auto model = Resources::FindTemplate("Art/SirenLights");
+    if (!model) return;
+    model->build(root);
+    if (auto* bar = root.GetComponent<MeshRenderer>()) bar->SetEnabled(false);
+    auto* siren = root.AddComponent<TROVA_GVM_PoliceSiren>();
+    siren->sirenMode = TROVA_GVM_PoliceSiren::SirenMode::On;
+    auto strobe = std::make_shared<Flare>();
+    strobe->name = "SirenStrobe";
+    strobe->elements = {{nullptr, 0, 0.16f, Color{1, 1, 1, 0.9f}}, {nullptr, 0, 0.04f, Color{1, 1, 1, 1}}};
+    const struct {
+      const char* lens;
+      Color color;
+      std::vector<Handle<Light>>* list;
+    } lamps[] = {{"RedLight", Color::FromBytes(255, 30, 30), &siren->redLights},
+                 {"BlueLight", Color::FromBytes(40, 90, 255), &siren->blueLights}};
+    for (const auto& lamp : lamps) {
+      Transform* lens = root.transform()->Find(lamp.lens);
+      if (!lens) continue;
+      auto* l = lens->gameObject()->AddComponent<Light>();
+      l->type = LightType::Point;
+      l->color = lamp.color;
+      l->range = 9;
+      l->intensity = 0;
+      l->renderMode = LightRenderMode::ForceVertex;
+      l->flare = strobe;
+      lens->gameObject()->AddComponent<TROVA_GVM_LightEmission>()->multiplier = 2;
+      lamp.list->emplace_back(l);
+    }
+  };
+  return t;
+}
+
 }  // namespace
 
 void RegisterVehicleEffects() {
   Resources::RegisterTemplate(SkidmarksTemplate());
   Resources::RegisterTemplate(ContactSparksTemplate());
+  Resources::RegisterTemplate(ExhaustFlameTemplate());
+  Resources::RegisterTemplate(HeadLightProjectorTemplate());
+  Resources::RegisterTemplate(SirenLightsTemplate());
 }
 
 }  // namespace content
