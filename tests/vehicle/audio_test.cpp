@@ -176,9 +176,11 @@ TEST_F(VehicleAudio, EnginePitchSpansTheRevRangeAndTheSoundSwitchSilencesIt) {
 // of their own.
 TEST_F(VehicleAudio, EverySourceHangsUnderAllAudioSourcesByLayering) {
   using AT = Car::AudioType;
+  // The indicator lamps' shared tick is the one source the lamps add.
   const std::vector<std::string> common = {"Brake Sound AudioSource", "Engine Sound Idle AudioSource",
                                            "Horn/Siren Sound AudioSource", "Reverse Sound AudioSource",
-                                           "Skid Sound AudioSource", "Wind Sound AudioSource"};
+                                           "Skid Sound AudioSource", "Wind Sound AudioSource",
+                                           "Indicator Sound AudioSource"};
   struct Row {
     AT type;
     bool autoOff;

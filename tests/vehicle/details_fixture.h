@@ -1,10 +1,8 @@
 #pragma once
-// The game's buses on the proving ground with every fitting the content gives them: lamps,
-// exhaust, shadow, the damage and lean set-up, and the settings' effect templates (skid marks,
-// sparks, flames, the head-light projector, the chassis joint).
+// The game's buses on the proving ground with every fitting the content gives them (lamps,
+// exhaust, shadow, the damage and lean set-up) and the settings' effect templates.
 #include "content/art/art.h"
 #include "content/vehicles/buses.h"
-#include "content/vehicles/effects.h"
 #include "content/vehicles/proving_ground.h"
 #include "tests/vehicle/vehicle_fixture.h"
 
@@ -13,8 +11,6 @@ namespace vtest {
 class DetailTest : public VehicleTest {
  protected:
   void SetUp() override {
-    // Before the settings asset is read: it names these templates.
-    content::RegisterVehicleEffects();
     VehicleTest::SetUp();
     content::art::RegisterArtTemplates();
     content::RegisterBusTemplates();

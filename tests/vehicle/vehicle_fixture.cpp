@@ -3,6 +3,7 @@
 #include "content/art/art.h"
 #include "content/game_options.h"
 #include "content/vehicles/buses.h"
+#include "content/vehicles/effects.h"
 #include "content/vehicles/proving_ground.h"
 #include "content/vehicles/wheel_effects.h"
 #include "engine/physics/collider.h"
@@ -87,6 +88,7 @@ void UseKeyboardScheme() { UseControlScheme(TROVA_GVM_Settings::ControllerType::
 void VehicleTest::SetUp() {
   content::RegisterSurfaces();
   content::RegisterWheelEffects();
+  content::RegisterVehicleEffects();  // before the settings are read: they name these templates
   UseKeyboardScheme();
 }
 
