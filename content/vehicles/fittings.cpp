@@ -137,7 +137,7 @@ void FitExhaust(GameObject& root) {
     GameObject* f = Instantiate(*flame, pipe);
     f->transform()->SetLocalPosition(Vector3::zero());
     f->transform()->SetLocalRotation(Quaternion::identity());
-    exhaust->flame = f->GetComponentInChildren<ParticleSystem>();
+    exhaust->flame = f->GetComponentInChildren<ParticleSystem>(true);
   } else {
     vehicle_log::WarnOnce(std::string("Template '") + kExhaustFlameTemplate + "' is not registered: exhausts show no flames");
   }

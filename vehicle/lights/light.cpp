@@ -205,6 +205,9 @@ void TROVA_GVM_Light::Indicator(float dt) {
     FadeTo(0, dt);
     return;
   }
+  // The cycle wraps before any lamp reads it, so every indicator of the vehicle sees the same
+  // timer in a frame and they blink in step.
+  if (car->indicatorTimer >= 1) car->indicatorTimer = 0;
   if (car->indicatorTimer < 0.5f) {
     FadeTo(1, dt);
     if (tick && !tick->isPlaying() && car->indicatorTimer <= 0.05f) tick->Play();
@@ -212,5 +215,4 @@ void TROVA_GVM_Light::Indicator(float dt) {
     FadeTo(0, dt);
     if (tick && tick->isPlaying()) tick->Stop();
   }
-  if (car->indicatorTimer >= 1) car->indicatorTimer = 0;
 }
