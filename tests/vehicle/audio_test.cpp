@@ -207,6 +207,11 @@ TEST_F(VehicleAudio, EverySourceHangsUnderAllAudioSourcesByLayering) {
     EXPECT_EQ(holder->parent(), bus->transform());
     std::vector<std::string> names;
     for (AudioSource* s : bus->gameObject()->GetComponentsInChildren<AudioSource>(true)) {
+      // The backfire sounds at the pipe: the exhaust keeps its own "All Audio Sources".
+      if (s->gameObject()->name == "Exhaust Flame AudioSource") {
+        EXPECT_EQ(s->transform()->parent()->parent()->gameObject()->name, "Exhaust");
+        continue;
+      }
       EXPECT_EQ(s->transform()->parent(), holder) << s->gameObject()->name;
       names.push_back(s->gameObject()->name);
     }
