@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
@@ -120,6 +121,7 @@ WorldImpl::~WorldImpl() {
     e.physicsStepped.Remove(stepHook);
   }
   // Components normally leave before their scene goes; let go of any that did not.
+  for (ConfigurableJoint* j : std::vector<ConfigurableJoint*>(joints)) Remove(*j);
   for (WheelCollider* w : std::vector<WheelCollider*>(wheels)) Remove(*w);
   for (Collider* c : std::vector<Collider*>(colliders)) Remove(*c);
   for (RigidBody* b : std::vector<RigidBody*>(bodies)) Remove(*b);
@@ -152,6 +154,7 @@ void WorldImpl::Add(RigidBody& b) {
 }
 
 void WorldImpl::Remove(RigidBody& b) {
+  DropJointsOf(b);
   if (b.inWorld_) world.removeRigidBody(b.body_.get());
   b.inWorld_ = false;
   // The compound points at the colliders' shapes: empty it while they are alive.
@@ -474,6 +477,7 @@ void WorldImpl::SyncAll(float dt) {
   }
   for (Collider* c : colliders)
     if (c->object_) SyncCollider(*c);
+  SyncJoints();
 }
 
 void WorldImpl::SyncCollider(Collider& c) {

@@ -15,6 +15,7 @@
 namespace engine {
 class Scene;
 class Transform;
+class ConfigurableJoint;
 }  // namespace engine
 
 namespace engine::physics_detail {
@@ -59,6 +60,7 @@ struct WorldImpl {
   std::vector<RigidBody*> bodies;      // parents before children
   std::vector<Collider*> colliders;    // in enable order
   std::vector<WheelCollider*> wheels;  // in enable order
+  std::vector<ConfigurableJoint*> joints;  // in enable order
   bool structureDirty = true;
   unsigned settingsVersion = 0;
   Vector3 gravity;
@@ -72,6 +74,8 @@ struct WorldImpl {
   void Remove(Collider& c);
   void Add(WheelCollider& w);
   void Remove(WheelCollider& w);
+  void Add(ConfigurableJoint& j);
+  void Remove(ConfigurableJoint& j);
 
   // -- keeping Bullet in step (world.cpp) --
   static bool ShouldCollide(const ObjectTag& a, const ObjectTag& b);
@@ -90,6 +94,11 @@ struct WorldImpl {
   void Step(float dt);
   void WritePoses();
   void ClampAngular();
+
+  // -- joints (joint.cpp): built once both bodies are in the world, dropped before either leaves --
+  void SyncJoints();
+  void DropJoint(ConfigurableJoint& j);
+  void DropJointsOf(RigidBody& b);
 
   // -- wheels (wheel_collider.cpp) --
   void StepWheels(RigidBody& b, float dt);
