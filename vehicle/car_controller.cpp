@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "vehicle/chassis/chassis.h"
 #include "vehicle/wheel_collider.h"
 
 using namespace engine;
@@ -85,6 +86,7 @@ void TROVA_GVM_CarControllerV3::Awake() {
     engineRunning = true;
     fuelInput = 1;
   }
+  if (chassis && !chassis->GetComponent<TROVA_GVM_Chassis>()) chassis->AddComponent<TROVA_GVM_Chassis>()->carController = this;
   if (s.behaviorType == TROVA_GVM_Settings::BehaviorType::LaneRunner) ApplyBehaviorPreset();
   roadPooling = FindObjectOfType<HighwayRoad>();
 }

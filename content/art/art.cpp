@@ -13,6 +13,7 @@ std::vector<engine::Template> AllTemplates() {
   for (BusKind k : kBusKinds) out.push_back(BusModel(k));
   out.push_back(SirenModel());
   out.push_back(MotorbikeModel());
+  out.push_back(TrailerModel());
   for (CarKind k : kCarKinds)
     for (int p = 0; p < CarPaintCount(k); ++p) out.push_back(CarModel(k, p));
   for (RimStyle s : kRimStyles) out.push_back(WheelModel(s));

@@ -7,7 +7,7 @@
 //              "Art/Barrier_Concrete", "Art/Barrier_GuardRail", "Art/StreetLamp",
 //              "Art/Tree_<Pine|Round>_<0..2>", "Art/Building_<House|Low|Mid|Tower>",
 //              "Art/Hill_Large", "Art/Hill_Small", "Art/Ground", "Art/Circuit_Valley",
-//              "Art/Circuit_Kart", "Art/SirenLights", "Art/Motorbike"
+//              "Art/Circuit_Kart", "Art/SirenLights", "Art/Motorbike", "Art/Trailer"
 //   meshes     "Art/Mesh/<name>" (every generated mesh, e.g. "Art/Mesh/CityBus_Body")
 //   materials  "Art/Mat/<name>"  (e.g. "Art/Mat/Paint/CityBus", "Art/Mat/Glass")
 //   textures   "Art/Tex/<name>"  (Asphalt, LaneLine, Grass, Kerb, Checker, Facade)
@@ -20,6 +20,7 @@
 #include "content/art/motorbike.h"
 #include "content/art/road.h"
 #include "content/art/scenery.h"
+#include "content/art/trailer.h"
 #include "content/art/wheels.h"
 #include "engine/core/resources.h"
 

@@ -93,7 +93,7 @@ void BuildShowroom(engine::Scene& scene) {
   Place("Art/Ground", {0, 0, 60}, 0);
 
   // Front row: the catalogue wheels, twice life size so their spokes read, spinning on posts,
-  // and the siren bar.
+  // the siren bar and the truck's trailer.
   const float wheelZ = -32.0f;
   int i = 0;
   for (RimStyle style : kRimStyles) {
@@ -111,6 +111,7 @@ void BuildShowroom(engine::Scene& scene) {
   }
   OnPlatform("Art/SirenLights", {11.0f, 0, wheelZ}, 1.1f, 20, 1.5f);
   OnPlatform("Art/Motorbike", {16.0f, 0, wheelZ}, 1.6f, 60, 1.5f);
+  OnPlatform("Art/Trailer", {24.0f, 0, wheelZ + 4.0f}, 4.8f, 200);
 
   // Second row: one of each traffic car shape, in paints that show their lines.
   const int showPaint[] = {0, 1, 2, 5, 0};

@@ -4,6 +4,7 @@
 #include "content/art/vehicle_kit.h"
 #include "content/surfaces.h"
 #include "content/vehicles/fittings.h"
+#include "content/vehicles/trailer.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -123,7 +124,7 @@ const std::vector<BusTuning>& BusTunings() {
       {"PlayerCar7", BusKind::Coach, 13500, 13000, 20000, 200, 6, 26, 1.0f},
       {"BombedBus", BusKind::Bomb, 11000, 9500, 16000, 160, 6, 28, 0.95f},
       {"DeliveryVan", BusKind::Van, 3000, 2600, 6000, 160, 6, 32, 0.65f},
-      {"BoxTruck", BusKind::Truck, 9000, 9000, 15000, 150, 6, 28, 1.0f},
+      {"BoxTruck", BusKind::Truck, 9000, 9000, 15000, 150, 6, 28, 1.0f, true},
   };
   return tunings;
 }
@@ -170,6 +171,7 @@ Template BusTemplate(const BusTuning& t) {
     FitLamps(root);
     FitExhaust(root);
     FitGroundShadow(root, s.length, s.width);
+    if (t.towsTrailer) AttachTrailer(root, s.length);
     // The highway run's rules ride on every bus; they stay asleep wherever no run is driven.
     root.AddComponent<TROVA_ZR_PlayerHandler>();
     if (Transform* hood = root.transform()->Find(art::parts::kHoodCamera)) hood->gameObject()->AddComponent<TROVA_GVM_HoodCamera>();

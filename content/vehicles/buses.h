@@ -1,7 +1,7 @@
 #pragma once
 // The drivable buses: art models with their bodies, wheels and drivetrains. Templates are named
 // as the bus catalogue and the preference keys expect: "PlayerCar1" … "PlayerCar7", "BombedBus",
-// plus "DeliveryVan" and "BoxTruck".
+// plus "DeliveryVan" and "BoxTruck" (which tows a trailer).
 #include <string>
 #include <vector>
 
@@ -20,6 +20,7 @@ struct BusTuning {
   int totalGears;
   float steerAngle;    // degrees at low speed
   float comHeight;     // m above the ground
+  bool towsTrailer = false;
 };
 
 // In catalogue order, then the bomb bus, the van and the truck.

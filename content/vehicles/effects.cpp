@@ -5,6 +5,8 @@
 #include "engine/core/engine.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/physics/joint.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/lens_flare.h"
 #include "engine/render/light.h"
 #include "engine/render/particles.h"
@@ -174,9 +176,32 @@ Template SirenLightsTemplate() {
   return t;
 }
 
+// What a leaning body shell rides on: a few hundred kilograms spread like a bus body (so its
+// turning inertia is a shell's, not a point's) hung at the vehicle's origin on a sprung pivot that
+// lets it pitch and roll but not turn: about 1 Hz in pitch and 2 Hz in roll, lightly damped.
+// Braking at 7 m/s² dips the nose about a degree.
+Template ChassisJointTemplate() {
+  Template t;
+  t.name = kChassisJointTemplate;
+  t.build = [](GameObject& root) {
+    auto* body = root.AddComponent<RigidBody>();
+    body->mass = 400;
+    body->angularDrag = 0.5f;
+    body->interpolation = RigidbodyInterpolation::Interpolate;
+    body->SetInertiaTensor({5000, 5000, 520});  // a 12 x 2.5 x 3 m box of 400 kg
+    auto* joint = root.AddComponent<ConfigurableJoint>();
+    joint->angularXMotion = ConfigurableJointMotion::Free;
+    joint->angularYMotion = ConfigurableJointMotion::Locked;
+    joint->angularZMotion = ConfigurableJointMotion::Free;
+    joint->angularXDrive = joint->angularYZDrive = {400000, 30000};
+  };
+  return t;
+}
+
 }  // namespace
 
 void RegisterVehicleEffects() {
+  Resources::RegisterTemplate(ChassisJointTemplate());
   Resources::RegisterTemplate(SkidmarksTemplate());
   Resources::RegisterTemplate(ContactSparksTemplate());
   Resources::RegisterTemplate(ExhaustFlameTemplate());
