@@ -1,6 +1,5 @@
 #include "vehicle/warn_once.h"
 
-#include <memory>
 #include <set>
 #include <string>
 
@@ -16,11 +15,9 @@ struct Said {
 }  // namespace
 
 void WarnOnce(std::string_view message) {
-  engine::Services& s = engine::Engine::Get().services;
-  Said* said = s.Get<Said>();
-  if (!said) said = &s.Set(std::make_shared<Said>());
-  if (said->lines.contains(message)) return;
-  said->lines.emplace(message);
+  Said& said = engine::Engine::Get().services.GetOrAdd<Said>();
+  if (said.lines.contains(message)) return;
+  said.lines.emplace(message);
   engine::Debug::LogWarning(message);
 }
 

@@ -2,6 +2,7 @@
 // The game's buses on the proving ground with every fitting the content gives them (lamps,
 // exhaust, shadow, the damage and lean set-up) and the settings' effect templates.
 #include "content/art/art.h"
+#include "content/game_options.h"
 #include "content/vehicles/buses.h"
 #include "content/vehicles/proving_ground.h"
 #include "tests/vehicle/vehicle_fixture.h"
@@ -17,7 +18,7 @@ class DetailTest : public VehicleTest {
   }
   // The proving ground with bus `index` (the proving ground's list) spawned at the origin.
   TROVA_GVM_CarControllerV3* Ground(int index) {
-    h.engine.launch.bus = index;
+    content::GameOptions::Current().bus = index;
     h.Load(content::BuildProvingGround, "proving-ground");
     return TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
   }

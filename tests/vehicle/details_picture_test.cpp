@@ -9,6 +9,7 @@
 #include <string>
 
 #include "content/follow_camera.h"
+#include "content/game_options.h"
 #include "content/scenes.h"
 #include "content/vehicles/fittings.h"
 #include "content/vehicles/proving_ground.h"
@@ -203,7 +204,7 @@ TEST_F(DetailPictures, AtNightABusSeenFromInFrontShowsItsHeadLampsItsPoolOfLight
 }
 
 TEST_F(DetailPictures, ABusBrakingHardOnTheProvingGroundLeavesDarkStrips) {
-  h.engine.launch.bus = 0;
+  content::GameOptions::Current().bus = 0;
   h.engine.LoadNow(*SceneManager::Find("proving-ground"));
   TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
   ASSERT_TRUE(bus);

@@ -11,10 +11,16 @@
 
 using namespace engine;
 
+namespace {
+// Default settings for a shell with no vehicle: the engine's own.
+struct StandInSettings {
+  TROVA_GVM_Settings settings;
+};
+}  // namespace
+
 TROVA_GVM_Settings& TROVA_GVM_Chassis::GVMSettings() {
   if (carController) return carController->GVMSettings();
-  static TROVA_GVM_Settings fallback;
-  return fallback;
+  return Engine::Get().services.GetOrAdd<StandInSettings>().settings;
 }
 
 void TROVA_GVM_Chassis::Awake() {

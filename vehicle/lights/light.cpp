@@ -12,11 +12,17 @@ using namespace engine;
 using Make = TROVA_GVM_CreateAudioSource;
 using IndicatorsOn = TROVA_GVM_CarControllerV3::IndicatorsOn;
 
+namespace {
+// Default settings for a lamp with no vehicle and no settings asset: the engine's own.
+struct StandInSettings {
+  TROVA_GVM_Settings settings;
+};
+}  // namespace
+
 TROVA_GVM_Settings& TROVA_GVM_Light::GVMSettings() {
   if (carController) return carController->GVMSettings();
   if (!GVMSettingsInstance) GVMSettingsInstance = TROVA_GVM_Settings::Instance();
-  static TROVA_GVM_Settings fallback;
-  return GVMSettingsInstance ? *GVMSettingsInstance : fallback;
+  return GVMSettingsInstance ? *GVMSettingsInstance : Engine::Get().services.GetOrAdd<StandInSettings>().settings;
 }
 
 void TROVA_GVM_Light::OnEnable() {
