@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/allocation_count.h"
 #include "tests/support/harness.h"
 #include "vehicle/skidmarks/skidmarks.h"
 
@@ -185,4 +186,16 @@ TEST(SkidmarkManager, StandsAtTheOriginAndDrawsAMeshOfItsOwn) {
   EXPECT_EQ(m->transform()->position(), Vector3::zero());
   EXPECT_NE(m->mesh(), shared);
   EXPECT_EQ(m->skidmarks.size(), 1024u);
+}
+
+TEST_F(Skidmarks, OnceTheRingIsFullAddingAndRebuildingAllocateNothing) {
+  if (!lrtest::AllocationsCounted()) GTEST_SKIP() << "the sanitizers' allocator counts nothing";
+  int last = Strip(1100);
+  marks->UpdateSkidmarksMesh();
+  lrtest::StartCountingAllocations();
+  for (int frame = 0; frame < 10; ++frame) {
+    for (int i = 0; i < 4; ++i) last = marks->AddSkidMark({0, 0, 1100.0f + frame}, Vector3::up(), 0.5f, last);
+    marks->UpdateSkidmarksMesh();
+  }
+  EXPECT_EQ(lrtest::StopCountingAllocations(), 0);
 }
