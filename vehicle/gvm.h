@@ -8,6 +8,7 @@
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
 #include "engine/core/resources.h"
+#include "engine/render/camera.h"
 #include "engine/core/scene_instance.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/settings/gvm_settings.h"
@@ -19,7 +20,7 @@ class TROVA_GVM_SceneManager : public engine::Component {
 
   engine::Handle<TROVA_GVM_CarControllerV3> activePlayerVehicle;
   engine::Handle<TROVA_GVM_UIDashboardDisplay> activePlayerCanvas;
-  engine::Handle<engine::Component> activeMainCamera;
+  engine::Handle<engine::Camera> activeMainCamera;  // the main camera, as of the last frame
   bool registerFirstVehicleAsPlayer = true;
   bool disableUIWhenNoPlayerVehicle = false;
   RecordMode recordMode = RecordMode::Neutral;

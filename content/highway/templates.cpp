@@ -54,14 +54,14 @@ std::shared_ptr<Flare> TrafficLampFlare(Color c, float size) {
 
 // A lamp of a traffic car: a small light on its glass, whose flare is seen only from the side the
 // lamp shines to (head lamps from in front, tail lamps from behind).
-Light* AddLamp(Transform* lamp, Color c, float intensity, float flareSize) {
+Light* AddLamp(Transform* lamp, Color c, float intensity, float flareSize, LampFlares& flares) {
   if (!lamp) return nullptr;
   auto* l = lamp->gameObject()->AddComponent<Light>();
   l->type = LightType::Point;
   l->color = c;
   l->intensity = intensity;
   l->range = 4;
-  lamp->gameObject()->AddComponent<LampFlare>()->flare = TrafficLampFlare(c, flareSize);
+  flares.Add(*l, TrafficLampFlare(c, flareSize));
   return l;
 }
 
@@ -91,15 +91,16 @@ Template TrafficTemplate(art::CarKind kind, int paint) {
       for (Transform* w : wheels->children()) car->wheelModels.emplace_back(w);
     Transform* lights = root.transform()->FindDeep(art::parts::kLights);
     if (lights) {
+      auto* flares = root.AddComponent<LampFlares>();
       const Color head = Color::FromBytes(255, 244, 214), brake = Color::FromBytes(255, 40, 30),
                   amber = Color::FromBytes(255, 170, 20);
       for (const char* n : {art::parts::kHeadLightLeft, art::parts::kHeadLightRight})
-        if (Light* l = AddLamp(lights->Find(n), head, 0, 0.05f)) car->headLights.emplace_back(l);
+        if (Light* l = AddLamp(lights->Find(n), head, 0, 0.05f, *flares)) car->headLights.emplace_back(l);
       for (const char* n : {art::parts::kBrakeLightLeft, art::parts::kBrakeLightRight})
-        if (Light* l = AddLamp(lights->Find(n), brake, 0, 0.035f)) car->brakeLights.emplace_back(l);
+        if (Light* l = AddLamp(lights->Find(n), brake, 0, 0.035f, *flares)) car->brakeLights.emplace_back(l);
       for (const char* n : {art::parts::kIndicatorFL, art::parts::kIndicatorFR, art::parts::kIndicatorRL,
                             art::parts::kIndicatorRR})
-        if (Light* l = AddLamp(lights->Find(n), amber, 0, 0.03f)) car->signalLights.emplace_back(l);
+        if (Light* l = AddLamp(lights->Find(n), amber, 0, 0.03f, *flares)) car->signalLights.emplace_back(l);
     }
   };
   return t;

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "content/follow_camera.h"
 #include "content/game_options.h"
@@ -17,9 +18,6 @@
 #include "engine/platform/offscreen.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
-#include <algorithm>
-#include <cmath>
-#include <vector>
 #include "highway/car_camera.h"
 #include "highway/traffic_car.h"
 #include "player_data/pref_keys.h"
@@ -164,6 +162,8 @@ float Brightness(const Image& img, const Camera& cam, Vector3 world, int radius)
 }  // namespace
 
 TEST_F(DetailPictures, AtNightABusSeenFromInFrontShowsItsHeadLampsItsPoolOfLightAndItsDents) {
+  // The head lamps' pools of light are an option of the settings (off as the game ships).
+  vtest::UseControlScheme(TROVA_GVM_Settings::ControllerType::Keyboard)->useLightProjectorForLightingEffect = true;
   TROVA_GVM_CarControllerV3* bus = NightRun(0);
   ASSERT_TRUE(bus);
   const Transform& t = *bus->transform();

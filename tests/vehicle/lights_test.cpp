@@ -148,6 +148,9 @@ class Lamps : public vtest::DetailTest {
 
 TEST_F(Lamps, EveryLampOfTheBusIsLitByItsOwnRule) {
   TROVA_GVM_CarControllerV3* bus = Bus();
+  // As the game ships: lamps are vertex lights and throw no projected pool.
+  EXPECT_FALSE(Of(*bus, LT::HeadLight).front()->projector);
+  EXPECT_EQ(Of(*bus, LT::HeadLight).front()->_light->renderMode, LightRenderMode::ForceVertex);
   EXPECT_EQ(Of(*bus, LT::HeadLight).size(), 2u);
   EXPECT_EQ(Of(*bus, LT::BrakeLight).size(), 2u);
   EXPECT_EQ(Of(*bus, LT::ReverseLight).size(), 2u);
@@ -304,6 +307,7 @@ TEST_F(Lamps, FlaresShowHeadLampsInFrontAndTailLampsBehind) {
 }
 
 TEST_F(Lamps, TheHeadLampsPoolOfLightReachesFurtherOnHighBeam) {
+  vtest::UseControlScheme(TROVA_GVM_Settings::ControllerType::Keyboard)->useLightProjectorForLightingEffect = true;
   TROVA_GVM_CarControllerV3* bus = Bus();
   TROVA_GVM_Light* head = Of(*bus, LT::HeadLight).front();
   ASSERT_TRUE(head->projector);

@@ -110,7 +110,7 @@ void TROVA_GVM_Light::FindIndicatorSound() {
 
 Camera* TROVA_GVM_Light::ViewingCamera() {
   if (sceneManager_) {
-    mainCamera = dynamic_cast<Camera*>(sceneManager_->activeMainCamera.get());
+    mainCamera = sceneManager_->activeMainCamera;
     return mainCamera;
   }
   return Camera::main();
@@ -141,6 +141,12 @@ void TROVA_GVM_Light::UpdateProjector() {
 
 void TROVA_GVM_Light::UpdateFlare() {
   if (!lensFlare) return;
+  // A dark lamp shows no flare whatever the camera: skip the sums (and the renderer's probe).
+  if (!(_light->intensity > 1e-3f)) {
+    lensFlare->brightness = 0;
+    if (lensFlare->enabled()) lensFlare->SetEnabled(false);
+    return;
+  }
   Camera* cam = ViewingCamera();
   if (!cam) return;
   const Vector3 toCamera = cam->transform()->position() - transform()->position();
@@ -151,6 +157,8 @@ void TROVA_GVM_Light::UpdateFlare() {
   finalFlareBrightness = b;
   lensFlare->brightness = b * _light->intensity;
   lensFlare->color = _light->color;
+  // Seen from behind (or side on) a lamp has no flare: off, it costs the renderer nothing.
+  if (lensFlare->enabled() != (lensFlare->brightness > 0)) lensFlare->SetEnabled(lensFlare->brightness > 0);
 }
 
 void TROVA_GVM_Light::FadeTo(float target, float dt) {
