@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
-#include "tests/vehicle/details_fixture.h"
+#include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/chassis/chassis.h"
 #include "vehicle/chassis/suspension_arm.h"
 #include "vehicle/chassis/truck_trailer.h"
@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-class Chassis : public vtest::DetailTest {
+class Chassis : public vtest::BusTest {
  protected:
   // The settings with the chassis lean of one kind or the other.
   std::shared_ptr<TROVA_GVM_Settings> Lean(bool jointed) {

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
-#include "tests/vehicle/details_fixture.h"
+#include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/customization.h"
 #include "vehicle/damage/dent.h"
 
@@ -85,10 +85,10 @@ TEST(RepairLaw, AStepNeverOvershootsAndTheRepairComesHome) {
 
 namespace {
 
-class Damage : public vtest::DetailTest {
+class Damage : public vtest::BusTest {
  protected:
   void SetUp() override {
-    DetailTest::SetUp();
+    BusTest::SetUp();
     for (const char* n : {"Crash1", "Crash2", "Crash3"})
       Resources::Register<AudioClip>(n, AudioClip::Create(n, 1, 8000, std::vector<float>(4000, 0.1f)));
     wall = nullptr;

@@ -12,7 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "tests/vehicle/details_fixture.h"
+#include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/lights/exhaust.h"
 #include "vehicle/lights/lamp_laws.h"
 #include "vehicle/lights/light.h"
@@ -120,10 +120,10 @@ TEST(SirenLaw, RedStrobesInEvenSecondsAndBlueInOdd) {
 
 namespace {
 
-class Lamps : public vtest::DetailTest {
+class Lamps : public vtest::BusTest {
  protected:
   void SetUp() override {
-    DetailTest::SetUp();
+    BusTest::SetUp();
     Resources::Register<AudioClip>("IndicatorTick", AudioClip::Create("IndicatorTick", 1, 8000, std::vector<float>(800, 0.2f)));
   }
   TROVA_GVM_CarControllerV3* Bus(int index = 0) {

@@ -5,13 +5,13 @@
 #include <set>
 
 #include "engine/core/engine.h"
-#include "tests/vehicle/details_fixture.h"
+#include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/skidmarks/skidmarks.h"
 
 using namespace engine;
 
 namespace {
-class SkidStrips : public vtest::DetailTest {};
+class SkidStrips : public vtest::BusTest {};
 }  // namespace
 
 TEST_F(SkidStrips, AHandbrakeTurnLeavesAStripBehindEachLockedWheel) {
