@@ -20,6 +20,9 @@
 //   cull_sort_ms  (BM_HighwayCullAndSort) the CPU draw lists alone, no GL: what the game thread
 //                 pays on any GPU
 //
+// BM_HighwayFrameSkidMarks is the night case at level 3 with a full ring of skid marks (1024
+// sections in four strips) laid on the road ahead before measuring.
+//
 // LR_BENCH_PICTURES=DIR saves the last picture of each case there (highway_<scene>_q<level>.png),
 // to look at what was measured. LR_BENCH_FRAMES=N draws exactly N pictures per case instead of
 // 2 s worth; run under `valgrind --tool=callgrind --instr-atstart=no` only those pictures (and
@@ -29,6 +32,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,6 +54,8 @@
 #include "engine/render/registry.h"
 #include "engine/render/render_queue.h"
 #include "player_data/pref_keys.h"
+#include "vehicle/gvm.h"
+#include "vehicle/skidmarks/skidmarks.h"
 
 namespace {
 
@@ -86,6 +92,26 @@ std::unique_ptr<Engine> StartRun(int scene) {
 
 const char* SceneName(int scene) { return scene == 3 ? "night" : "day"; }
 
+bool layingSkidMarks = false;  // set by BM_HighwayFrameSkidMarks around its run
+
+// Four strips of 256 sections each over the 200 m ahead of the player's bus, filling the scene's
+// ring of skid marks.
+void LaySkidMarks() {
+  auto* marks = FindObjectOfType<TROVA_GVM_Skidmarks>();
+  const TROVA_GVM_CarControllerV3* bus = TROVA_GVM_SceneManager::Instance()->activePlayerVehicle;
+  if (!marks || !bus) return;
+  const Vector3 at = bus->transform()->position();
+  for (int w = 0; w < 4; ++w) {
+    int last = -1;
+    // Two wheels' pair of strips either side of the bus's path.
+    const float x = at.x + (w < 2 ? -1.05f : 1.05f) + (w % 2 ? 0.3f : -0.3f);
+    for (int i = 0; i < 256; ++i) {
+      const float z = at.z + 20 + 0.8f * static_cast<float>(i);
+      last = marks->AddSkidMark({x + 0.2f * std::sin(z * 0.1f), 0, z}, Vector3::up(), 0.7f, last);
+    }
+  }
+}
+
 // {scene, quality level}
 void BM_HighwayFrame(benchmark::State& state) {
   const int scene = static_cast<int>(state.range(0)), level = static_cast<int>(state.range(1));
@@ -98,6 +124,7 @@ void BM_HighwayFrame(benchmark::State& state) {
   }
   QualitySettings::SetQualityLevel(level);
   engine->RunFor(kInto);
+  if (layingSkidMarks) LaySkidMarks();
   // Uploads and shader compiles happen before measuring.
   for (int i = 0; i < 3; ++i) {
     engine->Frame();
@@ -137,7 +164,7 @@ void BM_HighwayFrame(benchmark::State& state) {
   state.counters["casters"] = static_cast<double>(casters) / n;
   state.counters["page_faults"] = static_cast<double>(faults) / n;
   state.SetLabel(std::string(SceneName(scene)) + ", " + QualitySettings::current().name + ", " +
-                 gles::ForwardRenderer::Describe());
+                 (layingSkidMarks ? "skid marks, " : "") + gles::ForwardRenderer::Describe());
   if (const char* dir = std::getenv("LR_BENCH_PICTURES")) {
     const std::string path = std::string(dir) + "/highway_" + SceneName(scene) + "_q" + std::to_string(level) + ".png";
     if (!view->SavePng(path, error)) state.SkipWithError(error.c_str());
@@ -192,6 +219,21 @@ const bool registered = [] {
     frame->Iterations(std::atoi(frames));
   } else {
     frame->MinTime(2.0);
+  }
+  auto* skids = benchmark::RegisterBenchmark("BM_HighwayFrameSkidMarks",
+                                             [](benchmark::State& state) {
+                                               layingSkidMarks = true;
+                                               BM_HighwayFrame(state);
+                                               layingSkidMarks = false;
+                                             })
+                    ->Args({3, 3})
+                    ->ArgNames({"scene", "q"})
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+  if (frames && std::atoi(frames) > 0) {
+    skids->Iterations(std::atoi(frames));
+  } else {
+    skids->MinTime(2.0);
   }
   benchmark::RegisterBenchmark("BM_HighwayCullAndSort", BM_HighwayCullAndSort)->Unit(benchmark::kMicrosecond);
   return true;
