@@ -170,7 +170,6 @@ Template BusTemplate(const BusTuning& t) {
     if (Transform* shell = root.transform()->Find(art::parts::kChassis)) car->chassis = shell->gameObject();
     FitLamps(root);
     FitExhaust(root);
-    FitGroundShadow(root, s.length, s.width);
     if (t.towsTrailer) AttachTrailer(root, s.length);
     // The highway run's rules ride on every bus; they stay asleep wherever no run is driven.
     root.AddComponent<TROVA_ZR_PlayerHandler>();

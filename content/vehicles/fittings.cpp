@@ -12,13 +12,11 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
-#include "engine/render/projector.h"
 #include "highway/assets/lane_runner_properties.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/lights/exhaust.h"
 #include "vehicle/lights/light.h"
 #include "vehicle/lights/light_emission.h"
-#include "vehicle/lights/shadow_rot_const.h"
 #include "vehicle/warn_once.h"
 
 using namespace engine;
@@ -141,25 +139,6 @@ void FitExhaust(GameObject& root) {
   } else {
     vehicle_log::WarnOnce(std::string("Template '") + kExhaustFlameTemplate + "' is not registered: exhausts show no flames");
   }
-}
-
-void FitGroundShadow(GameObject& root, float length, float width) {
-  GameObject* shadow = GameObject::Create("Ground Shadow", root.transform());
-  shadow->transform()->SetLocalPosition({0, 1.0f, 0});
-  shadow->transform()->SetRotation(Quaternion::Euler(90, 0, 0));
-  auto* p = shadow->AddComponent<Projector>();
-  p->orthographic = true;
-  p->orthographicSize = length * 0.5f + 0.6f;
-  p->aspectRatio = (width + 1.0f) / (length + 1.2f);
-  p->nearClipPlane = 0.5f;
-  p->farClipPlane = 2.5f;
-  auto m = std::make_shared<Material>();
-  m->name = "GroundShadow";
-  m->transparent = true;
-  m->blendMode = BlendMode::Multiply;
-  m->color = Color(0.45f, 0.45f, 0.5f, 1);
-  p->material = m;
-  shadow->AddComponent<TROVA_GVM_ShadowRotConst>()->root = root.transform();
 }
 
 bool FitSiren(TROVA_GVM_CarControllerV3& car, bool attached) {

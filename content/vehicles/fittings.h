@@ -1,7 +1,7 @@
 #pragma once
 // What the game's vehicles carry beyond their bodies and wheels: working lamps (a light beside
 // each lamp glass of the model, its flare, and the glass glowing with it), the exhaust's smoke and
-// flames, the ground shadow, and the siren a bus can be fitted with.
+// flames, and the siren a bus can be fitted with.
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -23,8 +23,6 @@ std::shared_ptr<engine::Flare> VehicleLampFlare();
 void FitLamps(engine::GameObject& root);
 // Smoke and (from the "Vehicles/ExhaustFlame" template) the flame on the model's "Exhaust".
 void FitExhaust(engine::GameObject& root);
-// A soft shadow projected straight down under a vehicle of the given footprint (m).
-void FitGroundShadow(engine::GameObject& root, float length, float width);
 
 // Mounts the siren lamps ("attachableSiren" of the highway properties) on a bus: a front and a
 // rear copy under the chassis, their two lamps moved to the height and depth of the bus's first

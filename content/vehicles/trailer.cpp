@@ -74,7 +74,6 @@ GameObject* AttachTrailer(GameObject& truck, float length) {
   hitch->angularZMotion = ConfigurableJointMotion::Free;
 
   FitLamps(*trailer);
-  FitGroundShadow(*trailer, info.length, info.width);
   return trailer;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/projector.h"
 #include "tests/vehicle/vehicle_fixture.h"
 #include "vehicle/lights/exhaust.h"
 #include "vehicle/lights/lamp_laws.h"
@@ -363,13 +364,17 @@ TEST_F(Lamps, AGlassWhoseLampIsOffGoesDark) {
   EXPECT_EQ(glow->material->emissionColor, Color::black());
 }
 
-TEST_F(Lamps, TheGroundShadowPointsStraightDownWhateverTheBusLeansTo) {
+TEST_F(Lamps, AGroundShadowPointsStraightDownWhateverTheBusLeansTo) {
   TROVA_GVM_CarControllerV3* bus = Bus();
-  auto* shadow = bus->GetComponentInChildren<TROVA_GVM_ShadowRotConst>();
-  ASSERT_TRUE(shadow);
+  // A blob shadow under the bus: a projector looking down, kept so by its component.
+  GameObject* g = GameObject::Create("Ground Shadow", bus->transform());
+  g->transform()->SetLocalPosition({0, 1, 0});
+  g->AddComponent<Projector>()->orthographic = true;
+  auto* shadow = g->AddComponent<TROVA_GVM_ShadowRotConst>();
   bus->rigid()->isKinematic = true;
   bus->transform()->SetRotation(Quaternion::Euler(8, 35, -12));
-  h.Frame();
+  h.Frames(2);
+  EXPECT_EQ(shadow->root.get(), bus->transform());  // the parent, when not set
   const Quaternion want = Quaternion::Euler(90, bus->transform()->eulerAngles().y, 0);
   EXPECT_LT(Quaternion::Angle(shadow->transform()->rotation(), want), 0.01f);
   EXPECT_NEAR(Vector3::Dot(shadow->transform()->forward(), Vector3::down()), 1, 1e-4f);
