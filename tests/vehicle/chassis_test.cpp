@@ -72,6 +72,7 @@ TEST_F(Chassis, OnItsJointTheShellSwaysWhileTheBusCollidesAsBefore) {
   bumper->center = {0, 0.45f, 5.9f};
   bumper->size = {2.4f, 0.3f, 0.3f};
   const Vector3 bumperAt = bus->transform()->InverseTransformPoint(panel->TransformPoint(bumper->center));
+  const Vector3 bumperSize = bumper->size;  // the shell's own collider goes; its copy stays
   h.Frames(3);
   TROVA_GVM_Chassis* shell = ShellOf(*bus);
   Transform* jointObject = shell->transform()->parent();
@@ -89,7 +90,7 @@ TEST_F(Chassis, OnItsJointTheShellSwaysWhileTheBusCollidesAsBefore) {
   ASSERT_TRUE(copies);
   auto* copy = copies->GetComponentInChildren<BoxCollider>();
   ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->size, bumper->size);
+  EXPECT_EQ(copy->size, bumperSize);
   EXPECT_LT(Vector3::Distance(bus->transform()->InverseTransformPoint(copy->transform()->TransformPoint(copy->center)), bumperAt), 1e-3f);
   EXPECT_EQ(copy->attachedRigidbody(), bus->rigid());
 
