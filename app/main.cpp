@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "app/version.h"
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(app::Usage(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("lanerunner %s\n", app::Version());
     return 0;
   }
   return app::Run(options);

@@ -28,6 +28,7 @@ Starts Lane Runner in a window at the start-up scene. Options:
   --report FILE.json    end-of-run summary ('-' for standard output)
   --screenshot FILE.png picture of the last frame (rendered off screen when headless)
   --audio-out FILE.wav  the game's mix, rendered without a sound card
+  --version             the game's version
   --help                this text
 )";
 }
@@ -45,6 +46,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     const char* v = nullptr;
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--autopilot") {

@@ -10,6 +10,7 @@ namespace app {
 struct Options {
   bool headless = false;
   bool help = false;
+  bool version = false;
   std::string scene;             // build index or name; empty: 0
   int bus = -1;
   std::string prefsPath;

@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/hooks.h"
+#include "app/version.h"
 #include "content/game_options.h"
 #include "content/scenes.h"
 #include "content/ui/save_notice.h"
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/core/resources.h"
 #include "engine/input/input_script.h"
 #include "engine/platform/headless.h"
 #include "engine/platform/quit_signals.h"
@@ -99,6 +101,9 @@ int Run(const Options& o) {
     std::fprintf(stderr, "lanerunner: %s\n", error.c_str());
     return 1;
   }
+  // Which build and which content folder made the run, for anyone reading a report sent in.
+  engine::RunReport::Set("version", Version());
+  engine::RunReport::Set("content", engine::Resources::ContentRoot().string());
   engine::RunReport::Set("scene", engine.activeScene().name());
   engine::RunReport::Set("sceneIndex", engine.activeScene().buildIndex());
   engine::RunReport::Set("seconds", clock);

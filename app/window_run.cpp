@@ -1,8 +1,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/hooks.h"
+#include "app/version.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/offscreen.h"
@@ -22,6 +24,7 @@ bool WindowAvailable() { return engine::DisplayAvailable(); }
 
 double RunWindowed(engine::Engine& engine, const Options& options, engine::ScriptPlayer* script) {
   engine::WindowRun run;
+  run.window.title = std::string("Lane Runner ") + Version();
   run.seconds = options.seconds;
   run.script = script;
   run.screenshotOnExit = options.screenshot;

@@ -21,6 +21,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   # a real window on machines without a display, for a look at the game
   xvfb
+  # checks the desktop entry the install puts in place (ctest -R app.desktop_entry)
+  desktop-file-utils
 )
 
 missing=()

@@ -10,18 +10,35 @@
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
+// The source tree's content folder, for runs from a build tree (CMakeLists.txt).
 #ifndef LR_CONTENT_DIR
 #define LR_CONTENT_DIR "content"
+#endif
+// The installed content folder seen from the installed executable's folder
+// (cmake/LaneRunnerInstall.cmake: <prefix>/bin/lanerunner reads <prefix>/share/lanerunner).
+#ifndef LR_CONTENT_FROM_EXE
+#define LR_CONTENT_FROM_EXE "../share/lanerunner"
 #endif
 
 namespace engine {
 
 namespace {
+// The first of: LANERUNNER_CONTENT; the installed folder beside the executable, when it holds
+// assets; the source tree the build came from. So an installed game never needs the source, and
+// a developer's build-tree run reads the files being edited.
+std::filesystem::path FindContentRoot() {
+  if (const char* env = std::getenv("LANERUNNER_CONTENT"); env && *env) return std::filesystem::path(env);
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && !exe.empty()) {
+    const std::filesystem::path installed = (exe.parent_path() / LR_CONTENT_FROM_EXE).lexically_normal();
+    if (std::filesystem::is_directory(installed / "assets", ec)) return installed;
+  }
+  return std::filesystem::path(LR_CONTENT_DIR);
+}
+
 std::filesystem::path& DefaultRoot() {
-  static std::filesystem::path root = [] {
-    if (const char* env = std::getenv("LANERUNNER_CONTENT"); env && *env) return std::filesystem::path(env);
-    return std::filesystem::path(LR_CONTENT_DIR);
-  }();
+  static std::filesystem::path root = FindContentRoot();
   return root;
 }
 
