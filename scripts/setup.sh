@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the game builds and runs with, then configures and builds.
 # Usage: scripts/setup.sh [release|asan|fuzz ...]   (default: release)
+#        scripts/setup.sh --no-build                 (the packages only)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +24,9 @@ PACKAGES=(
   xvfb
   # checks the desktop entry the install puts in place (ctest -R app.desktop_entry)
   desktop-file-utils
+  # CPack's Debian package generator finds the executables whose libraries it lists with it
+  # (scripts/package.sh; dpkg-shlibdeps comes with build-essential)
+  file
 )
 
 missing=()
@@ -38,6 +42,7 @@ if ((${#missing[@]})); then
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+if [ "${1:-}" = "--no-build" ]; then exit 0; fi
 presets=("$@")
 ((${#presets[@]})) || presets=(release)
 jobs=$(nproc)
