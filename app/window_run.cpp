@@ -5,6 +5,7 @@
 
 #include "app/hooks.h"
 #include "app/version.h"
+#include "content/ui/game_icon.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/platform/offscreen.h"
@@ -25,6 +26,7 @@ bool WindowAvailable() { return engine::DisplayAvailable(); }
 double RunWindowed(engine::Engine& engine, const Options& options, engine::ScriptPlayer* script) {
   engine::WindowRun run;
   run.window.title = std::string("Lane Runner ") + Version();
+  run.window.icon = content::ui_art::PaintGameIcon(128).ToTexture("WindowIcon");
   run.seconds = options.seconds;
   run.script = script;
   run.screenshotOnExit = options.screenshot;

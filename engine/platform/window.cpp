@@ -1,8 +1,10 @@
 #include "engine/platform/window.h"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -12,9 +14,27 @@
 #include "engine/platform/user_dirs.h"
 #include "engine/render/gles/forward_renderer.h"
 #include "engine/render/gles/image.h"
+#include "engine/render/material.h"
 #include "engine/render/screen.h"
 
 namespace engine {
+
+namespace {
+void SetIcon(SDL_Window* window, const Texture& icon) {
+  if (icon.width <= 0 || icon.height <= 0 || icon.pixels.size() != static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4)
+    return;
+  // SDL's surfaces run top to bottom.
+  std::vector<uint8_t> rows(icon.pixels.size());
+  const size_t row = static_cast<size_t>(icon.width) * 4;
+  for (int y = 0; y < icon.height; ++y)
+    std::memcpy(&rows[static_cast<size_t>(y) * row], &icon.pixels[static_cast<size_t>(icon.height - 1 - y) * row], row);
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), icon.width, icon.height, 32, static_cast<int>(row), SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+}
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -39,6 +59,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
     error = std::string("the window could not be opened: ") + SDL_GetError();
     return nullptr;
   }
+  if (o.icon) SetIcon(w->window_, *o.icon);
   w->gl_ = SDL_GL_CreateContext(w->window_);
   if (!w->gl_) {
     error = std::string("Lane Runner needs OpenGL ES 3.0, which this graphics driver does not offer (") + SDL_GetError() +

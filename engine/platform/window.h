@@ -11,9 +11,13 @@
 namespace engine {
 
 class SdlDevices;
+struct Texture;
 
 struct WindowOptions {
   std::string title = "Lane Runner";
+  // What the desktop shows for the window (task bar, window switcher): RGBA, rows bottom first as
+  // every texture's. None: the desktop's own.
+  std::shared_ptr<const Texture> icon;
   int width = 1280, height = 720;  // window size in screen coordinates
   bool fullscreen = false;
   bool vsync = true;
