@@ -18,4 +18,4 @@ rm -f "$dir"/lanerunner_*.deb
 cpack --config "$dir/CPackConfig.cmake" -B "$dir"
 deb=$(ls "$dir"/lanerunner_*.deb)
 echo "package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb" Package Version Section Maintainer Depends
