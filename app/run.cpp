@@ -19,8 +19,10 @@
 #include "engine/platform/headless.h"
 #include "engine/platform/quit_signals.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/quality.h"
 #include "engine/services/run_report.h"
 #include "engine/services/telemetry.h"
+#include "player_data/pref_keys.h"
 
 namespace app {
 
@@ -73,6 +75,9 @@ int Run(const Options& o) {
   std::string error;
   if (!SetUpPreferences(engine, o, error)) return Fail(error);
   content::InstallSaveNotice();
+  // The picture quality the settings screen chose last time.
+  if (engine::PlayerPrefs::HasKey(PrefKeys::QualityLevel))
+    engine::QualitySettings::SetQualityLevel(engine::PlayerPrefs::GetInt(PrefKeys::QualityLevel));
   content::RegisterScenes();
   const engine::SceneEntry* first = StartScene(o.scene);
   if (!first) return Fail("no scene '" + o.scene + "'");

@@ -56,6 +56,9 @@ inline constexpr std::string_view MotionBlur = "MotionBlur";
 inline constexpr std::string_view Bloom = "Bloom";
 inline constexpr std::string_view AO = "AO";
 inline constexpr std::string_view HQLights = "HQLights";
+// int: the engine's quality level the settings screen chose (0..5), applied at the next start.
+// Our own key: the platform the first design ran on kept the level by itself.
+inline constexpr std::string_view QualityLevel = "QualityLevel";
 
 // -- circuit race set-up --
 inline constexpr std::string_view PlayerVehicle = "PlayerVehicle";  // string: resource under "PlayerVehicles/"

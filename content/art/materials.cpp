@@ -125,6 +125,14 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     m["Showroom/Turntable"] = {pal::kTurntable, 0.6f};
     m["Showroom/Ring"] = Lamp(pal::kTurntableRing, 0.8f);
     m["Showroom/Floor"] = Textured(pal::kShowroomFloor, &AsphaltTexture, 0.3f);
+    m["Garage/Floor"] = Flat(Textured(pal::kGarageFloor, &AsphaltTexture, 0.55f));
+    m["Garage/Wall"] = Matte(pal::kGarageWall);
+    m["Garage/Panel"] = {pal::kGaragePanel, 0.35f};
+    m["Garage/Light"] = Lamp(pal::kGarageLight, 1.4f);
+    m["Garage/Stripe"] = Flat({pal::kGarageStripe, 0.3f});
+    m["Garage/Chest"] = Paint(pal::kGarageChest);
+    m["Garage/Steel"] = {pal::kGarageSteel, 0.7f};
+    m["Garage/Door"] = {pal::kGarageDoor, 0.45f};
     return m;
   }();
   return recipes;
@@ -167,6 +175,12 @@ std::vector<std::shared_ptr<Material>> GetMaterials(std::initializer_list<std::s
   std::vector<std::shared_ptr<Material>> out;
   for (std::string_view n : names) out.push_back(GetMaterial(n));
   return out;
+}
+
+engine::Color MaterialRecipeColor(std::string_view name) {
+  const auto& recipes = Recipes();
+  auto it = recipes.find(name);
+  return it == recipes.end() ? engine::Color::gray() : it->second.color;
 }
 
 std::vector<std::string> MaterialNames() {

@@ -16,6 +16,9 @@ namespace content::art {
 std::shared_ptr<engine::Material> GetMaterial(std::string_view name);
 // Several at once, in sub-mesh order.
 std::vector<std::shared_ptr<engine::Material>> GetMaterials(std::initializer_list<std::string_view> names);
+// The colour a named material is made with, whatever has been painted on the engine's copy since
+// (a bus's factory paint); grey for an unknown name.
+engine::Color MaterialRecipeColor(std::string_view name);
 // Every name GetMaterial knows.
 std::vector<std::string> MaterialNames();
 

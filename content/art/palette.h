@@ -113,4 +113,15 @@ inline constexpr Color kTurntable = Color::FromBytes(58, 60, 66);
 inline constexpr Color kTurntableRing = Color::FromBytes(255, 170, 40);
 inline constexpr Color kShowroomFloor = Color::FromBytes(120, 124, 130);
 
+// The garage of the main menu: a dark workshop lit from its ceiling, the studio's orange on its
+// stripes and tool chests.
+inline constexpr Color kGarageFloor = Color::FromBytes(74, 78, 86);
+inline constexpr Color kGarageWall = Color::FromBytes(46, 52, 64);
+inline constexpr Color kGaragePanel = Color::FromBytes(62, 70, 86);
+inline constexpr Color kGarageLight = Color::FromBytes(235, 240, 255);
+inline constexpr Color kGarageStripe = Color::FromBytes(247, 170, 30);
+inline constexpr Color kGarageChest = Color::FromBytes(200, 46, 36);
+inline constexpr Color kGarageSteel = Color::FromBytes(150, 156, 166);
+inline constexpr Color kGarageDoor = Color::FromBytes(92, 100, 112);
+
 }  // namespace content::art::palette

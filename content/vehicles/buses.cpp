@@ -1,6 +1,7 @@
 #include "content/vehicles/buses.h"
 
 #include "content/art/buses.h"
+#include "content/art/materials.h"
 #include "content/art/vehicle_kit.h"
 #include "content/surfaces.h"
 #include "content/vehicles/fittings.h"
@@ -10,6 +11,8 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "highway/garage/mod_applier.h"
 #include "highway/player_handler.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/gvm.h"
@@ -173,6 +176,12 @@ Template BusTemplate(const BusTuning& t) {
     if (t.towsTrailer) AttachTrailer(root, s.length);
     // The highway run's rules ride on every bus; they stay asleep wherever no run is driven.
     root.AddComponent<TROVA_ZR_PlayerHandler>();
+    // The garage's modifications, applied wherever the bus is made: the garage, a run, a race.
+    auto* mods = root.AddComponent<TROVA_ZR_ModApplier>();
+    mods->carController = car;
+    if (Transform* paint = FindPart(root.transform(), art::parts::kBody)) mods->bodyRenderer = paint->gameObject()->GetComponent<MeshRenderer>();
+    mods->materialIndex = 0;
+    mods->factoryBodyColor = art::MaterialRecipeColor("Paint/" + s.name);
     if (Transform* hood = root.transform()->Find(art::parts::kHoodCamera)) hood->gameObject()->AddComponent<TROVA_GVM_HoodCamera>();
     if (Transform* wheel = root.transform()->Find(art::parts::kWheelCamera))
       wheel->gameObject()->AddComponent<TROVA_GVM_WheelCamera>();

@@ -6,6 +6,7 @@
 #include "content/art/buses.h"
 #include "content/art/materials.h"
 #include "content/vehicles/buses.h"
+#include "engine/core/engine.h"
 
 using namespace engine;
 
@@ -39,8 +40,16 @@ Liveries Build(std::string_view busTemplate) {
 }
 }  // namespace
 
+namespace {
+// Per engine, like the art's materials they start from: the first list is the bus's own paint,
+// which the garage repaints in place, and a repaint must not leak into the next engine.
+struct LiveryCache {
+  std::map<std::string, Liveries, std::less<>> lists;
+};
+}  // namespace
+
 const Liveries& LiveryMaterials(std::string_view busTemplate) {
-  static std::map<std::string, Liveries, std::less<>> cache;
+  auto& cache = engine::Engine::Get().services.GetOrAdd<LiveryCache>().lists;
   auto it = cache.find(busTemplate);
   if (it == cache.end()) it = cache.emplace(std::string(busTemplate), Build(busTemplate)).first;
   return it->second;

@@ -1,8 +1,11 @@
 #pragma once
 // The look of a scene's air: sky gradient, ambient light and fog. Each scene has its own (a scene
 // system), so loading a night scene never keeps the day's fog; the scene builder sets it.
+#include <memory>
+
 #include "engine/core/math/color.h"
 #include "engine/core/scene.h"
+#include "engine/render/material.h"
 
 namespace engine {
 
@@ -29,6 +32,9 @@ struct RenderSettings final : SceneSystem {
   Color fogColor = Color::FromBytes(178, 208, 232);
   float fogDensity = 0.01f;                   // per metre, exponential modes
   float fogStartDistance = 0, fogEndDistance = 300;  // m, linear mode
+
+  // The scene's reflection picture (what shiny materials get as "_Cube"); kept for them, not drawn.
+  std::shared_ptr<Texture> customReflection;
 
   // The active scene's settings.
   static RenderSettings& Get();

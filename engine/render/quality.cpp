@@ -5,19 +5,20 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math/mathf.h"
+#include "engine/render/post_effects.h"
 
 namespace engine {
 
 namespace {
 std::array<QualityLevel, QualitySettings::kLevelCount> Defaults() {
-  // name, scale, shadow map, shadow distance, soft, pixel lights, particles, flares, projectors, AA
+  // name, scale, shadow map, shadow distance, soft, pixel lights, particles, flares, projectors, AA, bloom
   return {{
-      {"Very Low", 0.5f, 0, 0, false, 0, 0.25f, false, true, 0},
-      {"Low", 0.75f, 1024, 50, false, 1, 0.5f, false, true, 0},
-      {"Medium", 1.0f, 1024, 70, false, 2, 0.75f, true, true, 0},
-      {"High", 1.0f, 2048, 90, true, 4, 1.0f, true, true, 0},
-      {"Very High", 1.0f, 2048, 120, true, 4, 1.0f, true, true, 2},
-      {"Ultra", 1.0f, 4096, 150, true, 8, 1.0f, true, true, 4},
+      {"Very Low", 0.5f, 0, 0, false, 0, 0.25f, false, true, 0, false},
+      {"Low", 0.75f, 1024, 50, false, 1, 0.5f, false, true, 0, false},
+      {"Medium", 1.0f, 1024, 70, false, 2, 0.75f, true, true, 0, true},
+      {"High", 1.0f, 2048, 90, true, 4, 1.0f, true, true, 0, true},
+      {"Very High", 1.0f, 2048, 120, true, 4, 1.0f, true, true, 2, true},
+      {"Ultra", 1.0f, 4096, 150, true, 8, 1.0f, true, true, 4, true},
   }};
 }
 
@@ -36,4 +37,8 @@ const QualityLevel& QualitySettings::level(int i) {
 }
 QualityLevel& QualitySettings::mutableCurrent() { return S().levels[static_cast<size_t>(S().current)]; }
 
+}  // namespace engine
+
+namespace engine {
+PostEffects& PostEffects::Get() { return Engine::Get().services.GetOrAdd<PostEffects>(); }
 }  // namespace engine

@@ -17,6 +17,7 @@ struct QualityLevel {
   bool lensFlares = true;
   bool projectors = true;       // light pools and blob shadows
   int antiAliasing = 0;         // samples per pixel (0: off)
+  bool bloom = false;           // the bloom pass may run (when the game switches it on: PostEffects)
 };
 
 namespace QualitySettings {

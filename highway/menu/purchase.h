@@ -1,0 +1,21 @@
+#pragma once
+// How the menu and the garage take and give coins. A purchase is allowed when the price is not
+// negative and the freshly read balance ("Currency") is at least the price; then whatever it buys
+// is written, the balance minus the price is written, and the store saves once, so the coins and
+// what they bought reach the disk together or not at all. The balance never goes below zero.
+#include <functional>
+#include <string_view>
+
+namespace purchase {
+
+// True when the balance covers `price` (and the price is not negative).
+bool CanAfford(int price);
+// Charges `price` and writes what it buys (`grant`, may be empty), then saves. False, and nothing
+// written, when the balance does not cover it.
+bool Buy(int price, const std::function<void()>& grant = {});
+// Adds `coins` (a refund, banked coins) and saves; the balance saturates at its range.
+void Credit(int coins);
+// Writes an item's key = 1 (the garage's ownership keys).
+void Own(std::string_view key);
+
+}  // namespace purchase
