@@ -4,6 +4,7 @@
 #include "content/audio/sounds.h"
 #include "content/highway/highway_scene.h"
 #include "content/layers.h"
+#include "content/menu/main_menu.h"
 #include "content/menu/start_scenes.h"
 #include "content/racing/race_proving_ground.h"
 #include "content/racing/race_scene.h"
@@ -22,7 +23,7 @@ using engine::SceneManager;
 
 void RegisterScenes() {
   SceneManager::Register(0, "Loader", BuildLoader);
-  SceneManager::Register(1, "MainMenu", BuildRunPicker);
+  SceneManager::Register(1, "MainMenu", BuildMainMenu);
   RegisterArt();
   RegisterSounds();
   RegisterLayers();
@@ -33,6 +34,8 @@ void RegisterScenes() {
   RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
   RegisterRaceScenes();
+  // The difficulty race: a placeholder that gives the fee back until the race scenes take it.
+  if (!SceneManager::Find(7)) SceneManager::Register(7, "RacesComing", BuildRacesComing);
   InstallSceneSound();
   SceneManager::Register(6, "RaceSetup", BuildRaceSetupScene);
   SceneManager::Register(7, "CircuitRace", BuildCircuitRaceScene);

@@ -87,9 +87,9 @@ std::shared_ptr<engine::Mesh> WallMesh(float length) {
     // A plinth and ribs standing proud of the face.
     b.Box({length * 0.5f, 0.4f, -0.06f}, {length, 0.8f, 0.12f});
     for (float x = 1.25f; x < length; x += 2.5f) b.Box({x, kHeight * 0.5f, -0.08f}, {0.22f, kHeight, 0.16f});
+    // Light panels high up in every other bay between the ribs.
     b.SetSubMesh(2);
-    b.Box({length * 0.5f, 6.2f, -0.2f}, {length, 0.16f, 0.12f});
-    b.Box({length * 0.5f, 2.6f, -0.2f}, {length, 0.08f, 0.08f});
+    for (float x = 2.5f; x + 1.25f < length; x += 5.0f) b.Box({x, 5.6f, -0.1f}, {1.6f, 0.5f, 0.06f});
   }, 3);
 }
 
@@ -153,7 +153,7 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   env.skyGroundColor = Color::FromBytes(24, 28, 36);
   env.ambientSkyColor = Color::FromBytes(120, 130, 156);
   env.ambientGroundColor = Color::FromBytes(64, 58, 54);
-  env.ambientIntensity = 0.55f;
+  env.ambientIntensity = 0.7f;
   env.fog = false;
   env.sunSize = 0;
 
@@ -164,7 +164,7 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   Piece("Garage Bay", BayMesh(), {"Garage/Stripe"});
 
   GarageRoom room;
-  room.turntable = Piece("Turntable", TurntableMesh(), {"Showroom/Turntable", "Showroom/Ring", "Garage/Light"});
+  room.turntable = Piece("Turntable", TurntableMesh(), {"Showroom/Turntable", "Showroom/Ring", "Garage/Stripe"});
   // The bus stands on a flat top; a box does, since the wheels never reach the disc's edge.
   auto* top = GameObject::Create("Turntable Collider")->AddComponent<engine::BoxCollider>();
   top->center = {0, kTurntableTop * 0.5f, 0};
@@ -182,7 +182,7 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   for (const Vector3& t : tyres) Piece("Tyre Stack", TyreStackMesh(), {"Rubber"}, t);
 
   GameObject* sign = GameObject::Create("Garage Sign");
-  sign->transform()->SetPositionAndRotation({0, 7.4f, kBackZ - 0.3f}, Quaternion::Euler(0, 0, 0));
+  sign->transform()->SetPositionAndRotation({-5.0f, 7.4f, kBackZ - 0.3f}, Quaternion::Euler(0, 0, 0));
   auto* text = sign->AddComponent<engine::TextMesh>();
   text->text = "LANE RUNNER GARAGE";
   text->characterSize = 0.12f;
@@ -193,10 +193,10 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   // Lamps hang over the bay; spots on the turntable from the ceiling, cooler washes on the walls.
   for (float x : {-5.0f, 0.0f, 5.0f}) Piece("Ceiling Lamp", LampMesh(), {"Garage/Steel", "Garage/Light"}, {x, 7.6f, 0});
   const Color warm = Color::FromBytes(255, 236, 210), cool = Color::FromBytes(170, 196, 255);
-  AddLight("Spot Front", engine::LightType::Spot, {6, 8.5f, -8}, {0, 1, 0}, warm, 2.2f, 24, 70);
-  AddLight("Spot Back", engine::LightType::Spot, {-5, 8.5f, 6}, {0, 1, 0}, warm, 1.8f, 22, 70);
-  AddLight("Wall Wash Left", engine::LightType::Point, {-11, 5, 0}, {-11, 5, 0}, cool, 1.2f, 16);
-  AddLight("Wall Wash Back", engine::LightType::Point, {4, 5, 11}, {4, 5, 11}, cool, 1.2f, 16);
+  AddLight("Spot Front", engine::LightType::Spot, {6, 8.5f, -8}, {0, 1, 0}, warm, 2.6f, 26, 75);
+  AddLight("Spot Back", engine::LightType::Spot, {-5, 8.5f, 6}, {0, 1, 0}, warm, 2.0f, 24, 75);
+  AddLight("Wall Wash Left", engine::LightType::Point, {-11, 5.5f, 0}, {-11, 5.5f, 0}, cool, 1.6f, 18);
+  AddLight("Wall Wash Back", engine::LightType::Point, {4, 5.5f, 11}, {4, 5.5f, 11}, cool, 1.6f, 18);
   return room;
 }
 

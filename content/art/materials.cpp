@@ -128,7 +128,7 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     m["Garage/Floor"] = Flat(Textured(pal::kGarageFloor, &AsphaltTexture, 0.55f));
     m["Garage/Wall"] = Matte(pal::kGarageWall);
     m["Garage/Panel"] = {pal::kGaragePanel, 0.35f};
-    m["Garage/Light"] = Lamp(pal::kGarageLight, 1.4f);
+    m["Garage/Light"] = Lamp(pal::kGarageLight, 1.0f);
     m["Garage/Stripe"] = Flat({pal::kGarageStripe, 0.3f});
     m["Garage/Chest"] = Paint(pal::kGarageChest);
     m["Garage/Steel"] = {pal::kGarageSteel, 0.7f};

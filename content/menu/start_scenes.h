@@ -1,11 +1,9 @@
 #pragma once
-// Scene 0, the start-up loader, and scene 1, the menu that picks a highway run's mode and
-// weather (the garage's full menu takes scene 1 over when it lands).
+// Scene 0, the start-up loader: the loading picture for three seconds, then the main menu.
 #include "engine/core/scene.h"
 
 namespace content {
 
 void BuildLoader(engine::Scene& scene);
-void BuildRunPicker(engine::Scene& scene);
 
 }  // namespace content

@@ -19,6 +19,7 @@
 #include "player_data/pref_keys.h"
 #include "vehicle/audio_sources.h"
 #include "vehicle/gvm.h"
+#include "vehicle/wheel_collider.h"
 
 using namespace engine;
 
@@ -157,8 +158,11 @@ void TROVA_ZR_MainMenuHandler::CreateCarshere() {
     if (!tpl) continue;
     TROVA_GVM_CarControllerV3* car = TROVA_GVM::SpawnGVM(*tpl, at, rot, false, false, false);
     if (!car) continue;
-    // A display copy stands on the turntable: moved by the garage, never by physics.
+    // A display copy stands on the turntable, turned by the garage and never by physics, its
+    // wheels as the model has them (their physics would read the turning as a skid: smoke, a
+    // screech and skid marks in the showroom).
     if (RigidBody* body = car->rigid()) body->isKinematic = true;
+    for (TROVA_GVM_WheelCollider* w : car->GetComponentsInChildren<TROVA_GVM_WheelCollider>(true)) w->SetEnabled(false);
     createdCars[i] = car->gameObject();
     currentCarControllers[i] = car;
     currentModAppliers[i] = car->GetComponent<TROVA_ZR_ModApplier>();
@@ -299,7 +303,22 @@ Routine TROVA_ZR_MainMenuHandler::wait(int indexss) {
   co_await WaitForSeconds(kLoadDelay);
   PlayerPrefs::Save();
   async = SceneManager::LoadSceneAsync(indexss);
-  if (!async) busy_ = false;  // no such scene: the menu stays usable
+  if (!async) {
+    busy_ = false;  // no such scene: the menu stays usable
+    Show(loadingScreen, false);
+    co_return;
+  }
+  StartCoroutine("ShowLoad", ShowLoad());
+}
+
+Routine TROVA_ZR_MainMenuHandler::ShowLoad() {
+  // The switch waits for one picture of the finished preparation on the loading screen. (The
+  // load is the member, not a parameter: a routine keeps no object parameters of its own.)
+  if (!async) co_return;
+  async->allowSceneActivation = false;
+  co_await WaitUntil([this] { return !async || async->progress >= 0.9f; });
+  co_await NextFrame();
+  if (async) async->allowSceneActivation = true;
 }
 
 void TROVA_ZR_MainMenuHandler::easy() { PayFee(kEasy); }
@@ -329,8 +348,11 @@ Routine TROVA_ZR_MainMenuHandler::waitfor() {
     purchase::Credit(pendingFee_);
     Show(loadingScreen, false);
     busy_ = false;
+    pendingFee_ = 0;
+    co_return;
   }
   pendingFee_ = 0;
+  StartCoroutine("ShowLoad", ShowLoad());
 }
 
 void TROVA_ZR_MainMenuHandler::RewardScene() {

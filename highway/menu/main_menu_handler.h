@@ -121,6 +121,7 @@ class TROVA_ZR_MainMenuHandler : public engine::Component {
 
  private:
   void PayFee(const Difficulty& d);
+  engine::Routine ShowLoad();
   std::string OwnedKey(int index) const;
   static void Interstitial();
   static void Banner();
