@@ -71,6 +71,7 @@ void TROVA_ZR_OptionsHandler::MainMenu() {
   if (money != 0) {
     coins::Earn(money);
     PlayerPrefs::SetInt(PrefKeys::Money, 0);
+    PlayerPrefs::Save();  // the banked coins and the cleared count in one save
   }
   if (admob::instance) {
     admob::instance->ShowAdmobInterstitial();

@@ -14,6 +14,7 @@
 #include "engine/render/particles.h"
 #include "highway/autopilot.h"
 #include "highway/car_camera.h"
+#include "highway/options/image_effects.h"
 #include "highway/road_pooling.h"
 #include "highway/traffic_pooling.h"
 #include "vehicle/gvm.h"
@@ -104,6 +105,8 @@ void BuildHighway(Scene& scene, Weather weather) {
   light->intensity = look.sunIntensity;
   light->shadows = weather == Weather::Night ? LightShadows::None : LightShadows::Soft;
   light->shadowStrength = weather == Weather::Day ? 0.7f : 0.4f;
+  // The real-time sun the high-quality-lights switch turns off.
+  sun->AddComponent<TROVA_ZR_DirectionalLight_RT>();
 
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
@@ -118,6 +121,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   AddWeather(*cam, weather);
 
   GameObject::Create("Ads")->AddComponent<admob>();
+  GameObject::Create("ImageEffects")->AddComponent<TROVA_ZR_ImageEffects>();
   TROVA_GVM_SceneManager::Instance();
   // `--autopilot`: the demo driver takes the player's bus once the run hands it over.
   if (GameOptions::Current().autopilot) {

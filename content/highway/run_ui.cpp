@@ -1,6 +1,7 @@
 #include "content/highway/run_ui.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -10,6 +11,8 @@
 #include "highway/results/animations.h"
 #include "highway/results/dynamic_score_displayer.h"
 #include "highway/results/game_over_panel.h"
+#include "content/menu/menu_widgets.h"
+#include "content/menu/options_panel.h"
 #include "content/ui/dashboard.h"
 
 using namespace engine;
@@ -120,17 +123,31 @@ void BuildPauseMenu(TROVA_ZR_GamePlayHandler& run) {
   Label("PausedTitle", dim->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 200}, {600, 80}), "PAUSED", 64, Color::white(),
         TextAnchor::MiddleCenter, true);
   options->pausedMenu = dim->gameObject();
-  RectTransform* buttons = ui::CreateElement("PausedButtons", root, Placement::Anchored({0.5f, 0.5f}, {0, -30}, {340, 340}));
+  RectTransform* buttons = ui::CreateElement("PausedButtons", root, Placement::Anchored({0.5f, 0.5f}, {0, -40}, {340, 380}));
   const std::pair<const char*, const char*> actions[] = {
       {"Resume", "ResumeGame"}, {"Restart", "RestartGame"}, {"Main Menu", "MainMenu"}, {"Camera", "ChangeCamera"}};
-  float y = 120;
+  float y = 152;
   for (const auto& [label, message] : actions) {
-    ui::Button* b = ActionButton(std::string(label) + "Button", buttons->transform(), Placement::Anchored({0.5f, 0.5f}, {0, y}, {320, 66}),
-                                 label, y == 120 ? kOrange : Color(0.18f, 0.22f, 0.3f, 0.95f));
+    ui::Button* b = ActionButton(std::string(label) + "Button", buttons->transform(), Placement::Anchored({0.5f, 0.5f}, {0, y}, {320, 62}),
+                                 label, y == 152 ? kOrange : Color(0.18f, 0.22f, 0.3f, 0.95f));
     b->onClick.AddMessage(options, message);
-    y -= 80;
+    y -= 74;
   }
+  ui::Button* open = ActionButton("OptionsButton", buttons->transform(), Placement::Anchored({0.5f, 0.5f}, {0, y}, {320, 62}),
+                                  "Options", Color(0.18f, 0.22f, 0.3f, 0.95f));
+  open->onClick.AddListener(options, [options] { options->OptionsMenu(true); });
   options->pausedButtons = buttons->gameObject();
+
+  // The options: the same panels as the menu's, the properties choosing which one opens.
+  for (auto [name, slot, effects] : {std::tuple{"OptionsMenu", &options->optionsMenu, false},
+                                     std::tuple{"OptionsMenuPP", &options->optionsMenu_PP, true}}) {
+    menu::OptionsPanel o = menu::BuildOptionsPanel(name, root, Placement::Anchored({0.5f, 0.5f}, {0, -20}, {520, 440}), effects);
+    o.close->onClick.AddListener(options, [options] { options->OptionsMenu(false); });
+    o.panel->gameObject()->SetActive(false);
+    *slot = o.panel->gameObject();
+  }
+  // Keys and the controller work the pause menu while it is open (Escape still resumes).
+  menu::AddMenuKeys(root, *dim->gameObject());
   dim->gameObject()->SetActive(false);
   buttons->gameObject()->SetActive(false);
   (void)run;
@@ -219,6 +236,7 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
   ui::Button* menu = ActionButton("MainMenuButton", b, Placement::Anchored({0.5f, 0}, {150, 36}, {260, 70}), "MAIN MENU",
                                   Color(0.18f, 0.22f, 0.3f, 0.95f));
   menu->onClick.AddMessage(&run, "MainMenuGame");
+  menu::AddMenuKeys(canvas->transform(), *shade->gameObject());
   shade->gameObject()->SetActive(false);
 
   run.levelEnd = Sound(*canvas->gameObject(), "LevelEndSound", "Checkpoint", 0.9f);

@@ -15,15 +15,15 @@ using ui::TextAnchor;
 namespace content::menu {
 
 namespace {
-constexpr Color kChosenTab{0.65f, 1, 0, 1};
-constexpr float kWidth = 480;
+constexpr Color kGarageChosenTab{0.65f, 1, 0, 1};
+constexpr float kGarageWidth = 480;
 
 // Prices of the garage's items, in coins (the wheels' are the wheel catalogue's).
 constexpr int kSpeedPrice = 300, kHandlingPrice = 250, kBrakePrice = 250;
 constexpr int kSirenPrice = 800, kNitrousPrice = 1500, kTurboPrice = 1200;
 constexpr int kColourPrices[] = {200, 150, 150, 150, 200, 100, 0, 250, 250, 300};
 
-ui::Image* Bar(const std::string& name, Transform* parent, Color c) {
+ui::Image* GarageBar(const std::string& name, Transform* parent, Color c) {
   ui::Image* b = ui::CreateImage(name, parent, Placement::Stretch(), c);
   b->cornerRadius = 6;
   b->raycastTarget = false;
@@ -34,7 +34,7 @@ ui::Image* Bar(const std::string& name, Transform* parent, Color c) {
 }
 
 // A stat row: caption, the two bars, the level and its upgrade button.
-TROVA_ZR_ModificationUpgrade* StatRow(Transform* parent, float y, const char* caption, const char* name,
+TROVA_ZR_ModificationUpgrade* GarageStatRow(Transform* parent, float y, const char* caption, const char* name,
                                       TROVA_ZR_ModificationUpgrade::UpgradeClass cls, int price, Handle<ui::Image>& bar,
                                       Handle<ui::Image>& maxBar, Handle<ui::Text>& level) {
   Label(std::string(name) + "Caption", parent, Placement::Anchored({0, 1}, {16, y}, {200, 26}), caption, 18, look::kDim,
@@ -43,8 +43,8 @@ TROVA_ZR_ModificationUpgrade* StatRow(Transform* parent, float y, const char* ca
                                      Color(1, 1, 1, 0.1f));
   track->cornerRadius = 6;
   track->raycastTarget = false;
-  maxBar = Bar(std::string("Max") + name + "Bar", track->transform(), Color(look::kOrange.r, look::kOrange.g, look::kOrange.b, 0.3f));
-  bar = Bar(std::string(name) + "Bar", track->transform(), look::kOrange);
+  maxBar = GarageBar(std::string("Max") + name + "Bar", track->transform(), Color(look::kOrange.r, look::kOrange.g, look::kOrange.b, 0.3f));
+  bar = GarageBar(std::string(name) + "Bar", track->transform(), look::kOrange);
   level = Label(std::string(name) + "Level", parent, Placement::Anchored({0, 1}, {254, y - 12}, {40, 40}), "0", 30, look::kText,
                 TextAnchor::MiddleRight, true);
   Label(std::string(name) + "LevelOf", parent, Placement::Anchored({0, 1}, {294, y - 20}, {40, 30}), "/5", 18, look::kDim,
@@ -64,7 +64,7 @@ TROVA_ZR_ModificationUpgrade* StatRow(Transform* parent, float y, const char* ca
 }
 
 // One of the siren, nitrous and turbo buttons: its name, whether it is on, its price.
-TROVA_ZR_ModificationUpgrade* Extra(Transform* parent, Vector2 at, const char* name, const char* title,
+TROVA_ZR_ModificationUpgrade* GarageExtra(Transform* parent, Vector2 at, const char* name, const char* title,
                                     TROVA_ZR_ModificationUpgrade::UpgradeClass cls, int price, Handle<ui::Text>& state) {
   ui::Button* b = Button(name, parent, Placement::Anchored({0, 1}, at, {140, 104}), "", look::kSlate);
   Transform* face = b->transform()->Find("Face");
@@ -81,16 +81,16 @@ TROVA_ZR_ModificationUpgrade* Extra(Transform* parent, Vector2 at, const char* n
   return up;
 }
 
-GameObject* ClassPanel(const char* name, Transform* parent) {
+GameObject* GarageClassPanel(const char* name, Transform* parent) {
   ui::RectTransform* p = ui::CreateElement(name, parent, Placement::Stretch());
   return p->gameObject();
 }
 }  // namespace
 
 GameObject* BuildGaragePanel(Transform* parent, TROVA_ZR_MainMenuHandler& menu) {
-  ui::Image* panel = Panel("GarageMenu", parent, Placement::Anchored({0, 1}, {296, -96}, {kWidth, 500}));
+  ui::Image* panel = Panel("GarageMenu", parent, Placement::Anchored({0, 1}, {296, -96}, {kGarageWidth, 500}));
   Transform* root = panel->transform();
-  PanelTitle(root, "GARAGE", kWidth);
+  PanelTitle(root, "GARAGE", kGarageWidth);
   auto* mods = panel->gameObject()->AddComponent<TROVA_ZR_ModHandler>();
   mods->menuHandler = &menu;
 
@@ -121,9 +121,9 @@ GameObject* BuildGaragePanel(Transform* parent, TROVA_ZR_MainMenuHandler& menu) 
   }
   ui::RectTransform* area = ui::CreateElement("ClassArea", b, Placement::Stretch(0, 70, 0, 64));
   Transform* a = area->transform();
-  GameObject* upgrades = ClassPanel("Upgrades", a);
-  GameObject* colours = ClassPanel("Colors", a);
-  GameObject* wheels = ClassPanel("Wheels", a);
+  GameObject* upgrades = GarageClassPanel("Upgrades", a);
+  GameObject* colours = GarageClassPanel("Colors", a);
+  GameObject* wheels = GarageClassPanel("Wheels", a);
   mods->upgradesClass = upgrades;
   mods->colorClass = colours;
   mods->wheelClass = wheels;
@@ -140,15 +140,15 @@ GameObject* BuildGaragePanel(Transform* parent, TROVA_ZR_MainMenuHandler& menu) 
   // Upgrades: the three levels with their bars, then the siren, nitrous and turbo.
   using UC = TROVA_ZR_ModificationUpgrade::UpgradeClass;
   Transform* u = upgrades->transform();
-  StatRow(u, -8, "TOP SPEED", "Speed", UC::Speed, kSpeedPrice, mods->speedBar, mods->maxSpeedBar, mods->speedUpgradeLevel);
-  StatRow(u, -84, "HANDLING", "Handling", UC::Handling, kHandlingPrice, mods->handlingBar, mods->maxHandlingBar,
+  GarageStatRow(u, -8, "TOP SPEED", "Speed", UC::Speed, kSpeedPrice, mods->speedBar, mods->maxSpeedBar, mods->speedUpgradeLevel);
+  GarageStatRow(u, -84, "HANDLING", "Handling", UC::Handling, kHandlingPrice, mods->handlingBar, mods->maxHandlingBar,
           mods->handlingUpgradeLevel);
-  StatRow(u, -160, "BRAKES", "Brake", UC::Brake, kBrakePrice, mods->brakeBar, mods->maxBrakeBar, mods->brakeUpgradeLevel);
+  GarageStatRow(u, -160, "BRAKES", "Brake", UC::Brake, kBrakePrice, mods->brakeBar, mods->maxBrakeBar, mods->brakeUpgradeLevel);
   ui::RectTransform* sirenSlot = ui::CreateElement("ModificationPanel", u, Placement::Anchored({0, 1}, {14, -244}, {140, 104}));
-  Extra(sirenSlot->transform(), {0, 0}, "SirenUpgradeButton", "SIREN", UC::Siren, kSirenPrice, mods->sirenUpgradeLevel);
+  GarageExtra(sirenSlot->transform(), {0, 0}, "SirenUpgradeButton", "SIREN", UC::Siren, kSirenPrice, mods->sirenUpgradeLevel);
   menu.ModificationPanel = sirenSlot->gameObject();
-  Extra(u, {170, -244}, "NitrousUpgradeButton", "NITROUS", UC::NOS, kNitrousPrice, mods->nosUpgradeLevel);
-  Extra(u, {326, -244}, "TurboUpgradeButton", "TURBO", UC::Turbo, kTurboPrice, mods->turboUpgradeLevel);
+  GarageExtra(u, {170, -244}, "NitrousUpgradeButton", "NITROUS", UC::NOS, kNitrousPrice, mods->nosUpgradeLevel);
+  GarageExtra(u, {326, -244}, "TurboUpgradeButton", "TURBO", UC::Turbo, kTurboPrice, mods->turboUpgradeLevel);
 
   // Colours: ten paints, five to a row.
   Transform* c = colours->transform();
@@ -207,7 +207,7 @@ GameObject* BuildGaragePanel(Transform* parent, TROVA_ZR_MainMenuHandler& menu) 
   colours->SetActive(false);
   wheels->SetActive(false);
   mods->a = 1;
-  mods->upgradeButton->image()->color = kChosenTab;
+  mods->upgradeButton->image()->color = kGarageChosenTab;
   panel->gameObject()->SetActive(false);
   return panel->gameObject();
 }

@@ -4,11 +4,13 @@
 
 #include "career/admob.h"
 #include "content/art/garage.h"
+#include "content/menu/menu_extras.h"
 #include "content/menu/menu_parts.h"
 #include "content/menu/menu_widgets.h"
 #include "content/menu/options_panel.h"
 #include "content/ui/sprites.h"
 #include "engine/core/engine.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/format.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
@@ -79,7 +81,7 @@ class MenuBack final : public Component {
   }
 };
 
-std::shared_ptr<ui::Sprite> TabSprite(bool on) {
+std::shared_ptr<ui::Sprite> PlayTabSprite(bool on) {
   auto tex = std::make_shared<Texture>();
   tex->name = on ? "MenuTabOn" : "MenuTabOff";
   tex->width = 4;
@@ -102,7 +104,7 @@ std::shared_ptr<ui::Sprite> TabSprite(bool on) {
   return ui::Sprite::Create(tex);
 }
 
-GameObject* ModeCard(Transform* parent, TROVA_ZR_MainMenuHandler& menu, const char* name, const char* title, const char* what,
+GameObject* MenuModeCard(Transform* parent, TROVA_ZR_MainMenuHandler& menu, const char* name, const char* title, const char* what,
                      int mode, Vector2 at, Handle<ui::Text>& best) {
   ui::Button* b = Button(name, parent, Placement::Anchored({0, 1}, at, {222, 150}), "", look::kSlate);
   Transform* face = b->transform()->Find("Face");
@@ -119,7 +121,7 @@ GameObject* ModeCard(Transform* parent, TROVA_ZR_MainMenuHandler& menu, const ch
   return b->gameObject();
 }
 
-void MainButtons(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
+void MenuMainButtons(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   TROVA_ZR_MainMenuHandler* m = &menu;
   ui::RectTransform* column = ui::CreateElement("MainButtons", root, Placement::Anchored({0, 1}, {24, -96}, {250, 430}));
   struct Entry {
@@ -152,7 +154,7 @@ void MainButtons(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   }
 }
 
-void TopBar(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
+void MenuTopBar(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   Label("GameTitle", root, Placement::Anchored({0, 1}, {26, -14}, {420, 48}), "LANE RUNNER", 40, look::kOrange, TextAnchor::MiddleLeft,
         true);
   Label("GameSubtitle", root, Placement::Anchored({0, 1}, {28, -58}, {420, 24}), "HIGHWAY BUS GARAGE", 16, look::kDim,
@@ -165,7 +167,7 @@ void TopBar(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   menu.currency = Label("Coins", coins->transform(), Placement::Stretch(56, 0, 14, 0), "0", 30, look::kGold, TextAnchor::MiddleRight, true);
 }
 
-void BusBar(Transform* root, TROVA_ZR_MainMenuHandler& menu, ShownBusState& state) {
+void MenuBusBar(Transform* root, TROVA_ZR_MainMenuHandler& menu, ShownBusState& state) {
   TROVA_ZR_MainMenuHandler* m = &menu;
   ui::RectTransform* bar = ui::CreateElement("BusBar", root, Placement::Anchored({1, 0}, {-24, 22}, {440, 150}));
   Transform* b = bar->transform();
@@ -191,7 +193,7 @@ void BusBar(Transform* root, TROVA_ZR_MainMenuHandler& menu, ShownBusState& stat
   state.selectLabel = LabelOf(select);
 }
 
-GameObject* Dialog(const std::string& name, Transform* root, Vector2 size, const std::string& title, const std::string& body) {
+GameObject* MenuDialog(const std::string& name, Transform* root, Vector2 size, const std::string& title, const std::string& body) {
   ui::Image* shade = Blocker(name, root, 0.62f);
   ui::Image* box = Panel("Box", shade->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, size), look::kGlassLight, 18);
   PanelTitle(box->transform(), title, size.x);
@@ -201,24 +203,24 @@ GameObject* Dialog(const std::string& name, Transform* root, Vector2 size, const
   return shade->gameObject();
 }
 
-Transform* BoxOf(GameObject* dialog) { return dialog->transform()->Find("Box"); }
+Transform* DialogBox(GameObject* dialog) { return dialog->transform()->Find("Box"); }
 
-void Dialogs(Transform* root, TROVA_ZR_MainMenuHandler& menu, MenuBack& back) {
+void MenuDialogs(Transform* root, TROVA_ZR_MainMenuHandler& menu, MenuBack& back) {
   TROVA_ZR_MainMenuHandler* m = &menu;
-  GameObject* privacy = Dialog("PrivacyPolicy", root, {620, 330}, "YOUR PRIVACY",
+  GameObject* privacy = MenuDialog("PrivacyPolicy", root, {620, 330}, "YOUR PRIVACY",
                                "Lane Runner keeps your coins, buses and settings on this device. Adverts and the online "
                                "extras may use your device's advertising identifier and rough location. Read the whole "
                                "policy before you play.");
-  ui::Button* ok = Button("PrivacyOKButton", BoxOf(privacy), Placement::Anchored({0.5f, 0}, {140, 22}, {240, 58}), "ACCEPT", look::kOrange);
+  ui::Button* ok = Button("PrivacyOKButton", DialogBox(privacy), Placement::Anchored({0.5f, 0}, {140, 22}, {240, 58}), "ACCEPT", look::kOrange);
   ok->onClick.AddListener(m, [m] { m->OK(); });
-  ui::Button* read = Button("ReadPolicyButton", BoxOf(privacy), Placement::Anchored({0.5f, 0}, {-140, 22}, {240, 58}), "READ POLICY");
+  ui::Button* read = Button("ReadPolicyButton", DialogBox(privacy), Placement::Anchored({0.5f, 0}, {-140, 22}, {240, 58}), "READ POLICY");
   read->onClick.AddListener(m, [m] { m->privacy(); });
   menu.PrivacyPolicy = privacy;
 
-  GameObject* quit = Dialog("QuitPopup", root, {520, 260}, "LEAVE THE GAME?", "Your coins and buses are saved.");
-  ui::Button* yes = Button("QuitYesButton", BoxOf(quit), Placement::Anchored({0.5f, 0}, {-120, 22}, {210, 58}), "QUIT", look::kRed);
+  GameObject* quit = MenuDialog("QuitPopup", root, {520, 260}, "LEAVE THE GAME?", "Your coins and buses are saved.");
+  ui::Button* yes = Button("QuitYesButton", DialogBox(quit), Placement::Anchored({0.5f, 0}, {-120, 22}, {210, 58}), "QUIT", look::kRed);
   yes->onClick.AddListener(m, [m] { m->ExitGame(); });
-  ui::Button* no = Button("QuitNoButton", BoxOf(quit), Placement::Anchored({0.5f, 0}, {120, 22}, {210, 58}), "STAY", look::kOrange);
+  ui::Button* no = Button("QuitNoButton", DialogBox(quit), Placement::Anchored({0.5f, 0}, {120, 22}, {210, 58}), "STAY", look::kOrange);
   no->onClick.AddListener(m, [m] { m->noQuit(); });
   menu.quitpopup = quit;
 
@@ -226,16 +228,16 @@ void Dialogs(Transform* root, TROVA_ZR_MainMenuHandler& menu, MenuBack& back) {
   const std::pair<const char*, Handle<GameObject>*> poor[] = {{"NotEnoughCoinsRace", &menu.notenoughmoney},
                                                               {"NotEnoughCoins", &menu.NotEnoughmoney}};
   for (const auto& [name, slot] : poor) {
-    GameObject* d = Dialog(name, root, {520, 250}, "NOT ENOUGH COINS",
+    GameObject* d = MenuDialog(name, root, {520, 250}, "NOT ENOUGH COINS",
                            "Earn more on the highway: near misses, speed and the oncoming lane all pay.");
-    ui::Button* close = Button(std::string(name) + "OK", BoxOf(d), Placement::Anchored({0.5f, 0}, {0, 22}, {210, 58}), "OK", look::kOrange);
+    ui::Button* close = Button(std::string(name) + "OK", DialogBox(d), Placement::Anchored({0.5f, 0}, {0, 22}, {210, 58}), "OK", look::kOrange);
     close->onClick.AddListener(d, [d] { d->SetActive(false); });
     *slot = d;
     back.dialogs.emplace_back(d);
   }
 }
 
-void LoadingScreen(TROVA_ZR_MainMenuHandler& menu) {
+void BuildLoadingScreen(TROVA_ZR_MainMenuHandler& menu) {
   ui::Canvas* canvas = ui::CreateCanvas("LoadingCanvas", {1280, 720}, 0.5f, 40);
   ui::Image* screen = ui::CreateImage("LoadingScreen", canvas->transform(), Placement::Stretch(), Color::FromBytes(10, 13, 20));
   Transform* s = screen->transform();
@@ -259,7 +261,7 @@ void LoadingScreen(TROVA_ZR_MainMenuHandler& menu) {
   menu.loadingScreen = screen->gameObject();
 }
 
-GameObject* MenuPanel(const std::string& name, Transform* root, float height, const std::string& title) {
+GameObject* PlayPanel(const std::string& name, Transform* root, float height, const std::string& title) {
   ui::Image* p = Panel(name, root, Placement::Anchored({0, 1}, {296, -96}, {480, height}));
   PanelTitle(p->transform(), title, 480);
   p->gameObject()->SetActive(false);
@@ -268,15 +270,15 @@ GameObject* MenuPanel(const std::string& name, Transform* root, float height, co
 
 void PlayMenus(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   TROVA_ZR_MainMenuHandler* m = &menu;
-  GameObject* modes = MenuPanel("ModesMenu", root, 420, "HIGHWAY: CHOOSE A MODE");
+  GameObject* modes = PlayPanel("ModesMenu", root, 420, "HIGHWAY: CHOOSE A MODE");
   Transform* mt = modes->transform();
-  ModeCard(mt, menu, "ModeOneWay", "ONE WAY", "All traffic goes your way", 0, {14, -66}, menu.bestScoreOneWay);
-  ModeCard(mt, menu, "ModeTwoWay", "TWO WAY", "The left side comes at you", 1, {244, -66}, menu.bestScoreTwoWay);
-  ModeCard(mt, menu, "ModeTimeAttack", "TIME ATTACK", "100 seconds on the clock", 2, {14, -226}, menu.bestScoreTimeLeft);
-  ModeCard(mt, menu, "ModeBomb", "BOMB", "Stay above 80 km/h", 3, {244, -226}, menu.bestScoreBomb);
+  MenuModeCard(mt, menu, "ModeOneWay", "ONE WAY", "All traffic goes your way", 0, {14, -66}, menu.bestScoreOneWay);
+  MenuModeCard(mt, menu, "ModeTwoWay", "TWO WAY", "The left side comes at you", 1, {244, -66}, menu.bestScoreTwoWay);
+  MenuModeCard(mt, menu, "ModeTimeAttack", "TIME ATTACK", "100 seconds on the clock", 2, {14, -226}, menu.bestScoreTimeLeft);
+  MenuModeCard(mt, menu, "ModeBomb", "BOMB", "Stay above 80 km/h", 3, {244, -226}, menu.bestScoreBomb);
   menu.modsSelectionMenu = modes;
 
-  GameObject* scenes = MenuPanel("ScenesMenu", root, 420, "WHERE TO DRIVE");
+  GameObject* scenes = PlayPanel("ScenesMenu", root, 420, "WHERE TO DRIVE");
   Transform* st = scenes->transform();
   const struct {
     const char* name;
@@ -304,7 +306,7 @@ void PlayMenus(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   backToModes->onClick.AddListener(m, [m] { m->EnableMenuhere(m->modsSelectionMenu); });
   menu.sceneSelectionMenu = scenes;
 
-  GameObject* race = MenuPanel("RaceMenu", root, 330, "CIRCUIT RACE: ENTRY FEE");
+  GameObject* race = PlayPanel("RaceMenu", root, 330, "CIRCUIT RACE: ENTRY FEE");
   Transform* rt = race->transform();
   const struct {
     const char* name;
@@ -332,7 +334,7 @@ void PlayMenus(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
 
 void MoreMenu(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   TROVA_ZR_MainMenuHandler* m = &menu;
-  GameObject* more = MenuPanel("MoreMenu", root, 390, "MORE");
+  GameObject* more = PlayPanel("MoreMenu", root, 440, "MORE");
   Transform* t = more->transform();
   const struct {
     const char* name;
@@ -349,6 +351,7 @@ void MoreMenu(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
     b->onClick.AddListener(m, [m, open] { (m->*open)(); });
     y -= 64;
   }
+  // The share button joins them (content/menu/menu_extras.h makes it).
   Label("Credits", t, Placement::Anchored({0.5f, 0}, {0, 18}, {440, 40}), "Made with our own engine on Bullet, SDL2, OpenGL ES and OpenAL",
         14, look::kDim);
   menu.creditsMenu = more;
@@ -400,15 +403,18 @@ void BuildMainMenu(Scene& scene) {
   auto* state = canvas->gameObject()->AddComponent<ShownBusState>();
   auto* back = canvas->gameObject()->AddComponent<MenuBack>();
 
-  TopBar(root, *menu);
-  MainButtons(root, *menu);
-  BusBar(root, *menu, *state);
+  MenuTopBar(root, *menu);
+  MenuMainButtons(root, *menu);
+  MenuBusBar(root, *menu, *state);
   PlayMenus(root, *menu);
   MoreMenu(root, *menu);
   menu->carSelectionMenu = menu::BuildGaragePanel(root, *menu);
   TROVA_ZR_MainMenuHandler* m = menu;
+  // The menu's music: the loader's first track carries on, the options choose another.
+  const MenuMusic music = AddMenuMusicPlayer();
+  if (GameObject* first = music.music->transform()->GetChild(0)->gameObject()) menu->mainMenuSoundtrack = first->GetComponent<AudioSource>();
   for (auto [name, slot, effects] : {std::tuple{"OptionsMenu", &menu->optionsMenu, false}, std::tuple{"OptionsMenuPP", &menu->optionsMenu_PP, true}}) {
-    OptionsPanel o = BuildOptionsPanel(name, root, Placement::Anchored({0, 1}, {296, -96}, {520, effects ? 440.0f : 320.0f}), effects);
+    OptionsPanel o = BuildOptionsPanel(name, root, Placement::Anchored({0, 1}, {296, -96}, {520, 440}), effects, music);
     GameObject* panel = o.panel->gameObject();
     o.close->onClick.AddListener(panel, [panel] { panel->SetActive(false); });
     panel->SetActive(false);
@@ -424,8 +430,9 @@ void BuildMainMenu(Scene& scene) {
   auto* follow = tag->gameObject()->AddComponent<TROVA_ZR_Viewport>();
   follow->target = mark->transform();
 
-  // The zoom buttons sit on a canvas of their own: zooming in hides the rest of the interface.
-  ui::Canvas* zoomCanvas = ui::CreateCanvas("ZoomCanvas", {1280, 720}, 0.5f, 5);
+  // The zoom buttons sit on a canvas of their own, under the menu's (its dialogs cover them):
+  // zooming in hides the rest of the interface.
+  ui::Canvas* zoomCanvas = ui::CreateCanvas("ZoomCanvas", {1280, 720}, 0.5f, -1);
   ui::Button* zoomIn = Button("ZoomInButton", zoomCanvas->transform(), Placement::Anchored({1, 1}, {-268, -18}, {120, 54}), "ZOOM", look::kSlate, 18);
   zoomIn->onClick.AddListener(m, [m] { m->zoomedCamOn(); });
   ui::Button* zoomOut = Button("ZoomOutButton", zoomCanvas->transform(), Placement::Anchored({1, 1}, {-24, -18}, {160, 54}), "BACK", look::kOrange, 20);
@@ -434,28 +441,31 @@ void BuildMainMenu(Scene& scene) {
   menu->zoonbuttonOn = zoomIn->gameObject();
   menu->zoombuttonoff = zoomOut->gameObject();
 
+  // The daily reward, sharing, the review prompt and the online line (the career layer's).
+  MenuExtrasLayout extras;
+  extras.dailyReward = Placement::Anchored({1, 1}, {-24, -82}, {230, 48});
+  extras.shareParent = menu->creditsMenu->transform();
+  extras.share = Placement::Anchored({0.5f, 1}, {0, -324}, {420, 54});
+  extras.onlineLine = Placement::Anchored({0, 0}, {24, 22}, {360, 92});
+  AddMenuExtras(root, extras);
+  // Escape closes the calendar and the review prompt like the menu's own dialogs.
+  for (const char* dialog : {"DailyRewardsPanel", "ReviewPrompt"})
+    if (Transform* d = root->FindDeep(dialog)) back->dialogs.emplace_back(d->gameObject());
+
   ui::Canvas* popups = ui::CreateCanvas("PopupCanvas", {1280, 720}, 0.5f, 30);
-  Dialogs(popups->transform(), *menu, *back);
+  MenuDialogs(popups->transform(), *menu, *back);
   // The failed-purchase panel of the garage's upgrade and wheel buttons is "not enough coins".
   for (auto* up : menu->carSelectionMenu->GetComponentsInChildren<TROVA_ZR_ModificationUpgrade>(true)) up->failedpanel = menu->NotEnoughmoney;
   for (auto* wh : menu->carSelectionMenu->GetComponentsInChildren<TROVA_ZR_ModificationWheel>(true)) wh->failedpanel = menu->NotEnoughmoney;
-  LoadingScreen(*menu);
+  BuildLoadingScreen(*menu);
 
   // The single-player / multi-player sprites the play buttons wear.
-  menu->IMGsPRITES = {TabSprite(true), TabSprite(false)};
+  menu->IMGsPRITES = {PlayTabSprite(true), PlayTabSprite(false)};
 
   // Keys and the controller: arrows move, Enter presses, Escape goes back.
   ui::Canvas* focus = ui::CreateCanvas("FocusCanvas", {1280, 720}, 0.5f, 50);
-  ui::Image* frame = ui::CreateImage("FocusFrame", focus->transform(), Placement::Anchored({0, 0}, {0, 0}, {100, 100}), Color::clear());
-  frame->raycastTarget = false;
-  for (const Placement& p : {Placement{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 4}}, Placement{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 4}},
-                             Placement{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {4, 0}}, Placement{{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {4, 0}}}) {
-    ui::Image* edge = ui::CreateImage("Edge", frame->transform(), p, look::kGold);
-    edge->raycastTarget = false;
-  }
-  frame->gameObject()->SetActive(false);
-  auto* keys = focus->gameObject()->AddComponent<ui::Navigator>();
-  keys->focusFrame = frame->rectTransform();
+  ui::Navigator* keys = AddMenuKeys(focus->transform(), *focus->gameObject());
+  keys->root = nullptr;  // every canvas of the menu
   keys->onCancel.AddListener(back, [back] { back->Back(); });
 }
 

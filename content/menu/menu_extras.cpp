@@ -5,12 +5,10 @@
 #include "career/my_rewards.h"
 #include "career/online_extras.h"
 #include "career/online_settings.h"
-#include "career/settings_tabs.h"
 #include "career/sound_controller.h"
 #include "career/sound_settings.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
-#include "engine/render/quality.h"
 #include "engine/services/application.h"
 #include "engine/ui/build.h"
 
@@ -44,104 +42,6 @@ ui::Text* Caption(const std::string& name, Transform* parent, const Placement& p
   return t;
 }
 
-// The graphics tab: the engine's three lightest-to-richest levels the game offers.
-class GraphicsChoice final : public Component {
- public:
-  std::vector<Handle<ui::Button>> buttons;  // level 0, 1, 2
-  void Update() override {
-    const int level = QualitySettings::GetQualityLevel();
-    for (size_t i = 0; i < buttons.size(); ++i)
-      if (buttons[i]) buttons[i]->image()->color = static_cast<int>(i) == level ? kAccent : kButton;
-  }
-};
-
-void BuildGeneralTab(Transform* panel, TROVA_SoundController* sound, TROVA_ChangeMusic* tracks) {
-  Caption("MusicCaption", panel, Placement::Anchored({0, 1}, {30, -30}, {200, 40}), "MUSIC AND SOUND");
-  // The switch: one button shown at a time, each naming the state it is in.
-  ui::Button* off = SideButton("MusicOffButton", panel, Placement::Anchored({1, 1}, {-30, -24}, {200, 52}), "OFF", kButton);
-  off->onClick.AddMessage(sound, "MusicON");
-  ui::Button* on = SideButton("MusicOnButton", panel, Placement::Anchored({1, 1}, {-30, -24}, {200, 52}), "ON", kAccent);
-  on->onClick.AddMessage(sound, "MusicOFF");
-  sound->musicbutton1 = off->gameObject();
-  sound->musicbutton2 = on->gameObject();
-
-  Caption("VolumeCaption", panel, Placement::Anchored({0, 1}, {30, -100}, {200, 40}), "VOLUME");
-  ui::Slider* volume = ui::CreateSlider("VolumeSlider", panel, Placement::Anchored({1, 1}, {-30, -108}, {300, 26}), 0, 1,
-                                        SoundSettings::Volume());
-  volume->onValueChanged.AddListener(volume, [](float v) { SoundSettings::SetVolume(v); });
-
-  Caption("TrackCaption", panel, Placement::Anchored({0, 1}, {30, -170}, {200, 40}), "MUSIC TRACK");
-  ui::Text* title = Caption("TrackTitle", panel, Placement::Anchored({1, 1}, {-250, -170}, {200, 40}), kTrackTitles[0], 22,
-                            Color::white(), TextAnchor::MiddleRight);
-  ui::Button* next = SideButton("NextTrackButton", panel, Placement::Anchored({1, 1}, {-30, -164}, {200, 52}), "NEXT", kButton);
-  next->onClick.AddMessage(tracks, "ChangeMusichere");
-  next->onClick.AddListener(title, [title, tracks] { title->text = kTrackTitles[(tracks->counter + 4) % 5]; });
-}
-
-void BuildControlsTab(Transform* panel) {
-  Caption("ControlsText", panel, Placement::Stretch(30, 20, 30, 20),
-          "Gas: W or Up    Brake: S or Down    Steer: A/D or Left/Right\n"
-          "Handbrake: Space    Nitrous: F or Left Shift    Horn: L\n"
-          "Indicators: Q and E    Hazards: Z    Engine: I\n"
-          "A game controller drives too: triggers, left stick, A for nitrous, B for the handbrake.\n"
-          "The mouse works the on-screen controls like a finger.",
-          20, Color::white(), TextAnchor::UpperLeft)
-      ->lineSpacing = 1.45f;
-}
-
-void BuildQualityTab(Transform* panel) {
-  Caption("QualityCaption", panel, Placement::Anchored({0, 1}, {30, -30}, {600, 40}), "GRAPHICS");
-  auto* choice = panel->gameObject()->AddComponent<GraphicsChoice>();
-  const char* const names[] = {"LOW", "MEDIUM", "HIGH"};
-  for (int i = 0; i < 3; ++i) {
-    ui::Button* b = SideButton(std::string("Quality") + names[i], panel,
-                               Placement::Anchored({0, 1}, {30.0f + static_cast<float>(i) * 210, -90}, {190, 56}), names[i], kButton);
-    b->onClick.AddListener(b, [i] { QualitySettings::SetQualityLevel(i); });
-    choice->buttons.emplace_back(b);
-  }
-}
-
-void BuildSettingsWindow(Transform* root, GameObject* music, TROVA_ChangeMusic* tracks) {
-  ui::Image* shade = ui::CreateImage("SettingsWindow", root, Placement::Stretch(), Color(0, 0, 0, 0.55f));
-  ui::Image* window = ui::CreateImage("Window", shade->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, {760, 460}), kWindow);
-  window->cornerRadius = 18;
-  Transform* w = window->transform();
-  Caption("Title", w, Placement::Anchored({0.5f, 1}, {0, -16}, {600, 46}), "SETTINGS", 34, Color::white(), TextAnchor::MiddleCenter)
-      ->fontStyle = ui::FontStyle::Bold;
-
-  auto* sound = shade->gameObject()->AddComponent<TROVA_SoundController>();
-  sound->Musicgameobject = music;
-  const char* const tabNames[] = {"GENERAL", "CONTROLS", "QUALITY"};
-  Handle<GameObject> panels[3];
-  for (int i = 0; i < 3; ++i) {
-    ui::Image* panel = ui::CreateImage(std::string(tabNames[i]) + "Panel", w, Placement::Stretch(20, 80, 20, 150),
-                                       Color(1, 1, 1, 0.04f));
-    panel->cornerRadius = 12;
-    panel->raycastTarget = false;
-    panels[i] = panel->gameObject();
-  }
-  BuildGeneralTab(panels[0]->transform(), sound, tracks);
-  BuildControlsTab(panels[1]->transform());
-  BuildQualityTab(panels[2]->transform());
-  for (int i = 0; i < 3; ++i) {
-    ui::Button* tab = SideButton(std::string(tabNames[i]) + "Tab", w,
-                                 Placement::Anchored({0.5f, 1}, {-230.0f + static_cast<float>(i) * 230, -90}, {210, 52}), tabNames[i],
-                                 kAccent);
-    auto* handler = tab->gameObject()->AddComponent<TROVA_SETTINGSHANDLER>();
-    handler->_SETTINGSBUTTON = static_cast<TROVA_SETTINGSHANDLER::SETTINGSBUTTON>(i);
-    handler->GENERALPANEL = panels[0];
-    handler->CONTROLSPANEL = panels[1];
-    handler->QUALITYPANEL = panels[2];
-    tab->onClick.AddMessage(handler, "OnClick");
-  }
-  panels[1]->SetActive(false);
-  panels[2]->SetActive(false);
-  ui::Button* close = SideButton("CloseSettingsButton", w, Placement::Anchored({0.5f, 0}, {0, 20}, {220, 50}), "CLOSE", kButton);
-  GameObject* shadeObject = shade->gameObject();
-  close->onClick.AddListener(close, [shadeObject] { shadeObject->SetActive(false); });
-  shadeObject->SetActive(false);
-}
-
 GameObject* BuildReviewPrompt(Transform* root) {
   ui::Image* shade = ui::CreateImage("ReviewPrompt", root, Placement::Stretch(), Color(0, 0, 0, 0.55f));
   ui::Image* box = ui::CreateImage("Box", shade->transform(), Placement::Anchored({0.5f, 0.5f}, {0, 0}, {620, 260}), kWindow);
@@ -163,8 +63,8 @@ GameObject* BuildReviewPrompt(Transform* root) {
   return prompt;
 }
 
-void BuildOnlineLine(Transform* root) {
-  ui::Image* panel = ui::CreateImage("OnlinePanel", root, Placement::Anchored({1, 0}, {-20, 20}, {360, 92}), Color(0.04f, 0.06f, 0.09f, 0.75f));
+void BuildOnlineLine(Transform* root, const Placement& at) {
+  ui::Image* panel = ui::CreateImage("OnlinePanel", root, at, Color(0.04f, 0.06f, 0.09f, 0.75f));
   panel->cornerRadius = 12;
   panel->raycastTarget = false;
   Transform* p = panel->transform();
@@ -195,25 +95,64 @@ GameObject* AddMenuMusic(const char* const* clipNames, int count) {
   return music;
 }
 
-void AddMenuExtras(Transform* root, float top) {
-  GameObject* music = AddMenuMusic(kMenuTracks, 5);
-  auto* tracks = music->AddComponent<TROVA_ChangeMusic>();
-  for (int i = 0; i < TROVA_ChangeMusic::kTracks; ++i) tracks->aud[static_cast<size_t>(i)] = music->transform()->GetChild(i)->gameObject();
+MenuMusic AddMenuMusicPlayer() {
+  MenuMusic m;
+  m.music = AddMenuMusic(kMenuTracks, 5);
+  m.tracks = m.music->AddComponent<TROVA_ChangeMusic>();
+  for (int i = 0; i < TROVA_ChangeMusic::kTracks; ++i) m.tracks->aud[static_cast<size_t>(i)] = m.music->transform()->GetChild(i)->gameObject();
+  return m;
+}
 
-  ui::Button* daily = SideButton("DailyRewardButton", root, Placement::Anchored({1, 1}, {-20, -top}, {240, 56}), "DAILY REWARD", kAccent);
-  ui::Button* settings = SideButton("SettingsButton", root, Placement::Anchored({1, 1}, {-20, -top - 66}, {240, 56}), "SETTINGS", kButton);
-  ui::Button* share = SideButton("ShareButton", root, Placement::Anchored({1, 1}, {-20, -top - 132}, {240, 56}), "SHARE", kButton);
+void BuildSoundSettings(Transform* panel, const MenuMusic& music) {
+  auto* sound = panel->gameObject()->AddComponent<TROVA_SoundController>();
+  sound->Musicgameobject = music.music;
+  TROVA_ChangeMusic* tracks = music.tracks;
+  Caption("MusicCaption", panel, Placement::Anchored({0, 1}, {20, -20}, {200, 40}), "MUSIC AND SOUND", 20);
+  // The switch: one button shown at a time, each naming the state it is in.
+  ui::Button* off = SideButton("MusicOffButton", panel, Placement::Anchored({1, 1}, {-20, -16}, {170, 48}), "OFF", kButton, 20);
+  off->onClick.AddMessage(sound, "MusicON");
+  ui::Button* on = SideButton("MusicOnButton", panel, Placement::Anchored({1, 1}, {-20, -16}, {170, 48}), "ON", kAccent, 20);
+  on->onClick.AddMessage(sound, "MusicOFF");
+  sound->musicbutton1 = off->gameObject();
+  sound->musicbutton2 = on->gameObject();
 
-  BuildOnlineLine(root);
+  Caption("VolumeCaption", panel, Placement::Anchored({0, 1}, {20, -84}, {200, 40}), "VOLUME", 20);
+  ui::Slider* volume = ui::CreateSlider("VolumeSlider", panel, Placement::Anchored({1, 1}, {-20, -92}, {260, 26}), 0, 1,
+                                        SoundSettings::Volume());
+  volume->onValueChanged.AddListener(volume, [](float v) { SoundSettings::SetVolume(v); });
+
+  Caption("TrackCaption", panel, Placement::Anchored({0, 1}, {20, -148}, {200, 40}), "MUSIC TRACK", 20);
+  ui::Text* title = Caption("TrackTitle", panel, Placement::Anchored({1, 1}, {-200, -148}, {140, 40}), kTrackTitles[0], 20,
+                            Color::white(), TextAnchor::MiddleRight);
+  ui::Button* next = SideButton("NextTrackButton", panel, Placement::Anchored({1, 1}, {-20, -144}, {170, 48}), "NEXT", kButton, 20);
+  if (tracks) {
+    next->onClick.AddMessage(tracks, "ChangeMusichere");
+    next->onClick.AddListener(title, [title, tracks] { title->text = kTrackTitles[(tracks->counter + 4) % 5]; });
+  }
+}
+
+void BuildControlsHelp(Transform* panel, const Placement& p) {
+  Caption("ControlsText", panel, p,
+          "Gas: W or Up    Brake: S or Down    Steer: A/D or Left/Right\n"
+          "Handbrake: Space    Nitrous: F or Left Shift    Horn: L\n"
+          "Indicators: Q and E    Hazards: Z    Engine: I\n"
+          "A game controller drives too: triggers, left stick, A for nitrous, B for the handbrake.\n"
+          "Menus: arrows or the d-pad to choose, Enter or A to press, Escape or B to go back.",
+          15, Color::white(), TextAnchor::UpperLeft)
+      ->lineSpacing = 1.35f;
+}
+
+void AddMenuExtras(Transform* root, const MenuExtrasLayout& layout) {
+  ui::Button* daily = SideButton("DailyRewardButton", layout.dailyRewardParent ? layout.dailyRewardParent : root, layout.dailyReward,
+                                 "DAILY REWARD", kAccent, 20);
+  ui::Button* share = SideButton("ShareButton", layout.shareParent ? layout.shareParent : root, layout.share, "SHARE THE GAME", kButton, 22);
+
+  BuildOnlineLine(root, layout.onlineLine);
   auto* sharer = share->gameObject()->AddComponent<TROVA_ShareButton>();
   share->onClick.AddMessage(sharer, "OnAndroidTextSharingClick");
 
   auto* review = root->gameObject()->AddComponent<TROVA_Reviewhere>();
   review->prompt = BuildReviewPrompt(root);
-
-  BuildSettingsWindow(root, music, tracks);
-  GameObject* window = root->Find("SettingsWindow")->gameObject();
-  settings->onClick.AddListener(settings, [window] { window->SetActive(true); });
 
   // The calendar last, so its panel covers the rest when it opens by itself.
   const DailyRewardsPanel panel = BuildDailyRewardsPanel(root);

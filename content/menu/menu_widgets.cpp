@@ -1,7 +1,6 @@
 #include "content/menu/menu_widgets.h"
 
 #include "engine/core/engine.h"
-#include "highway/options/scene_look.h"
 
 using namespace engine;
 using ui::Placement;
@@ -9,8 +8,8 @@ using ui::Placement;
 namespace content::menu {
 
 namespace {
-Color Darker(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
-constexpr float kLip = 5;  // canvas units of the darker lip under a button's face
+Color DarkerShade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+constexpr float kButtonLip = 5;  // canvas units of the darker lip under a button's face
 }  // namespace
 
 ui::Image* Panel(const std::string& name, Transform* parent, const Placement& p, Color color, float corner) {
@@ -41,9 +40,9 @@ ui::Text* Label(const std::string& name, Transform* parent, const Placement& p, 
 
 ui::Button* Button(const std::string& name, Transform* parent, const Placement& p, const std::string& label, Color face,
                    int fontSize) {
-  ui::Image* lip = ui::CreateImage(name, parent, p, Darker(face, 0.55f));
+  ui::Image* lip = ui::CreateImage(name, parent, p, DarkerShade(face, 0.55f));
   lip->cornerRadius = 12;
-  ui::Image* top = ui::CreateImage("Face", lip->transform(), Placement::Stretch(0, kLip, 0, 0), face);
+  ui::Image* top = ui::CreateImage("Face", lip->transform(), Placement::Stretch(0, kButtonLip, 0, 0), face);
   top->cornerRadius = 12;
   ui::Image* gloss = ui::CreateImage("Gloss", top->transform(), Placement{{0, 0.5f}, {1, 1}, {0.5f, 1}, {0, -2}, {-8, -4}},
                                      Color(1, 1, 1, 0.10f));
@@ -61,7 +60,6 @@ ui::Button* Button(const std::string& name, Transform* parent, const Placement& 
   b->colors.highlightedColor = Color(1.12f, 1.12f, 1.12f, 1);
   b->colors.pressedColor = Color(0.72f, 0.72f, 0.72f, 1);
   b->colors.selectedColor = Color(1.08f, 1.08f, 1.08f, 1);
-  lip->gameObject()->AddComponent<TROVA_ZR_ButtonSound>();
   return b;
 }
 
@@ -78,6 +76,21 @@ ui::Text* PriceTag(ui::Button* button, const std::string& text, float width) {
   tag->cornerRadius = 8;
   tag->raycastTarget = false;
   return Label("Price", tag->transform(), Placement::Stretch(4, 0, 4, 0), text, 18, look::kGold, ui::TextAnchor::MiddleCenter, true);
+}
+
+ui::Navigator* AddMenuKeys(Transform* canvas, GameObject& holder) {
+  ui::Image* frame = ui::CreateImage("FocusFrame", canvas, Placement::Anchored({0, 0}, {0, 0}, {100, 100}), Color::clear());
+  frame->raycastTarget = false;
+  for (const Placement& p : {Placement{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 4}}, Placement{{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 4}},
+                             Placement{{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {4, 0}}, Placement{{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {4, 0}}}) {
+    ui::Image* edge = ui::CreateImage("Edge", frame->transform(), p, look::kGold);
+    edge->raycastTarget = false;
+  }
+  frame->gameObject()->SetActive(false);
+  auto* keys = holder.AddComponent<ui::Navigator>();
+  keys->root = canvas;
+  keys->focusFrame = frame->rectTransform();
+  return keys;
 }
 
 ui::Image* Blocker(const std::string& name, Transform* parent, float alpha) {

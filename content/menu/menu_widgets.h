@@ -1,11 +1,12 @@
 #pragma once
 // The menu's look: dark glass panels and raised buttons (a face over a darker lip, a gloss on its
-// top half, a bold label), each button clicking with the game's click sound. Sizes and positions
-// are canvas units of a 1280 x 720 layout. A button's object name is what scripts press.
+// top half, a bold label). Sizes and positions are canvas units of a 1280 x 720 layout. A button's object name is what scripts press; every
+// button clicks through the scenes' own sound (content/scene_sound.h).
 #include <string>
 
 #include "engine/core/math/color.h"
 #include "engine/ui/build.h"
+#include "engine/ui/navigator.h"
 
 namespace content::menu {
 
@@ -38,6 +39,10 @@ engine::ui::Text* LabelOf(engine::ui::Button* button);
 // A small dark tag at the bottom of a button (an image holding a gold price text), the price tag
 // the garage's item buttons read.
 engine::ui::Text* PriceTag(engine::ui::Button* button, const std::string& text, float width = 96);
+// Keys and the game controller for the controls under `canvas` (arrows move, Enter presses; see
+// engine/ui/navigator.h), the navigator sitting on `holder` (so it works while that is active),
+// with a gold frame round the chosen control drawn last on the canvas.
+engine::ui::Navigator* AddMenuKeys(engine::Transform* canvas, engine::GameObject& holder);
 // A darkened full-screen catcher that keeps pointers off what is below, for dialogs.
 engine::ui::Image* Blocker(const std::string& name, engine::Transform* parent, float alpha = 0.6f);
 

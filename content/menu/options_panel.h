@@ -1,9 +1,11 @@
 #pragma once
-// The options panel of the menu and of the pause menu: how the bus steers on a phone (touch
-// buttons or tilt), the picture's quality (low, medium, high) and, in its full form, the four
-// image-effect switches. Its close button is "<name>Close"; the caller binds it.
+// The options of the menu and of the pause menu, in three tabs: GENERAL (music and sound, volume,
+// the music track), CONTROLS (how the bus steers on a phone: touch buttons or tilt, and the keys
+// that drive) and QUALITY (low, medium or high picture and, in the full form, the four
+// image-effect switches). Its close button is "<name>Close"; the caller binds it.
 #include <string>
 
+#include "content/menu/menu_extras.h"
 #include "engine/ui/build.h"
 
 namespace content::menu {
@@ -13,7 +15,8 @@ struct OptionsPanel {
   engine::ui::Button* close = nullptr;
 };
 
+// `music` is the scene's music player, when it has one (the switch works without).
 OptionsPanel BuildOptionsPanel(const std::string& name, engine::Transform* parent, const engine::ui::Placement& p,
-                               bool withEffects);
+                               bool withEffects, const MenuMusic& music = {});
 
 }  // namespace content::menu

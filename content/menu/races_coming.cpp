@@ -20,7 +20,7 @@ namespace {
 using namespace menu;
 
 // The fee of the difficulty "mullevel" names, or 0 when none was paid.
-int FeeOf(int level) {
+int PaidFeeOf(int level) {
   for (const auto& d : {TROVA_ZR_MainMenuHandler::kEasy, TROVA_ZR_MainMenuHandler::kMedium, TROVA_ZR_MainMenuHandler::kHard})
     if (d.level == level) return d.fee;
   return 0;
@@ -32,12 +32,12 @@ class RacesComing final : public Component {
  public:
   Handle<ui::Text> note;
   void Start() override {
-    const int fee = FeeOf(PlayerPrefs::GetInt(PrefKeys::mullevel));
+    const int fee = PaidFeeOf(PlayerPrefs::GetInt(PrefKeys::mullevel));
     if (ui::Text* t = note)
       t->text = fee > 0 ? "Your entry fee of " + std::to_string(fee) + " coins goes back to you." : "Drive the highway meanwhile.";
   }
   void Back() {
-    const int fee = FeeOf(PlayerPrefs::GetInt(PrefKeys::mullevel));
+    const int fee = PaidFeeOf(PlayerPrefs::GetInt(PrefKeys::mullevel));
     if (fee > 0) {
       PlayerPrefs::SetInt(PrefKeys::mullevel, 0);
       purchase::Credit(fee);

@@ -20,7 +20,7 @@ using namespace engine;
 
 namespace {
 // The bus's lamp glass of one kind ("HeadLight", "BrakeLight"), in the order the model lists them.
-std::vector<Transform*> LampsOf(const TROVA_GVM_CarControllerV3& car, std::string_view kind) {
+std::vector<Transform*> BusLampsOf(const TROVA_GVM_CarControllerV3& car, std::string_view kind) {
   std::vector<Transform*> out;
   Transform* lights = car.transform()->FindDeep("Lights");
   if (!lights) return out;
@@ -30,7 +30,7 @@ std::vector<Transform*> LampsOf(const TROVA_GVM_CarControllerV3& car, std::strin
 }
 
 // The body shell the siren rides on: the model's "Chassis", or the bus itself.
-Transform* ChassisOf(const TROVA_GVM_CarControllerV3& car) {
+Transform* BusChassisOf(const TROVA_GVM_CarControllerV3& car) {
   Transform* c = car.transform()->FindDeep("Chassis");
   return c ? c : car.transform();
 }
@@ -163,7 +163,7 @@ void TROVA_ZR_ModApplier::CheckGroundGap() {
 void TROVA_ZR_ModApplier::CreateSirenforCar() {
   TROVA_GVM_CarControllerV3* car = carController;
   if (!car) return;
-  const std::vector<Transform*> heads = LampsOf(*car, "HeadLight"), brakes = LampsOf(*car, "BrakeLight");
+  const std::vector<Transform*> heads = BusLampsOf(*car, "HeadLight"), brakes = BusLampsOf(*car, "BrakeLight");
   if (heads.size() < 2 || brakes.size() < 2) {
     Debug::Log(
         "Vehicle is missing headlights or brakelights! In order to use sirens, you need to create at least two "
@@ -176,7 +176,7 @@ void TROVA_ZR_ModApplier::CreateSirenforCar() {
     Debug::LogWarning("The highway properties name no attachableSiren template; no siren is built");
     return;
   }
-  Transform* chassis = ChassisOf(*car);
+  Transform* chassis = BusChassisOf(*car);
   const struct End {
     const char* group;
     float yaw;

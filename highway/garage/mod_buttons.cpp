@@ -13,7 +13,7 @@
 using namespace engine;
 
 namespace {
-void ShowPrice(const Handle<ui::Text>& label, const Handle<ui::Image>& image, bool forSale, int price, const char* done) {
+void ShowItemPrice(const Handle<ui::Text>& label, const Handle<ui::Image>& image, bool forSale, int price, const char* done) {
   if (ui::Image* i = image; i && i->enabled() != forSale) i->SetEnabled(forSale);
   if (ui::Text* t = label) {
     const std::string s = forSale ? std::to_string(price) : done;
@@ -22,7 +22,7 @@ void ShowPrice(const Handle<ui::Text>& label, const Handle<ui::Image>& image, bo
 }
 
 // The first text among the button's children and the image among that label's parents.
-void FindPriceTag(Component& button, Handle<ui::Text>& label, Handle<ui::Image>& image) {
+void FindItemPriceTag(Component& button, Handle<ui::Text>& label, Handle<ui::Image>& image) {
   if (!label) label = button.GetComponentInChildren<ui::Text>(true);
   if (!image && label) {
     for (Transform* t = label->transform()->parent(); t; t = t->parent()) {
@@ -34,19 +34,19 @@ void FindPriceTag(Component& button, Handle<ui::Text>& label, Handle<ui::Image>&
   }
 }
 
-std::string ShownBusName() {
+std::string GarageBusName() {
   const TROVA_ZR_ModApplier* ap = TROVA_ZR_ModHandler::ActiveApplier();
   return ap ? ap->gameObject()->name : std::string();
 }
 
-void ShowPanel(const Handle<GameObject>& g) {
+void ShowFailedPanel(const Handle<GameObject>& g) {
   if (GameObject* p = g) p->SetActive(true);
 }
 }  // namespace
 
 // ---- upgrades ----
 
-void TROVA_ZR_ModificationUpgrade::Start() { FindPriceTag(*this, priceLabel, priceImage); }
+void TROVA_ZR_ModificationUpgrade::Start() { FindItemPriceTag(*this, priceLabel, priceImage); }
 
 void TROVA_ZR_ModificationUpgrade::Update() {
   TROVA_ZR_ModApplier* ap = applier ? applier.get() : TROVA_ZR_ModHandler::ActiveApplier();
@@ -60,7 +60,7 @@ void TROVA_ZR_ModificationUpgrade::Update() {
     case C::NOS: fullyUpgraded = ap->isNOSPurchased; break;
     case C::Turbo: fullyUpgraded = ap->isTurboPurchased; break;
   }
-  ShowPrice(priceLabel, priceImage, !fullyUpgraded, upgradePrice, "UPGRADED");
+  ShowItemPrice(priceLabel, priceImage, !fullyUpgraded, upgradePrice, "UPGRADED");
 }
 
 void TROVA_ZR_ModificationUpgrade::OnClick() {
@@ -74,7 +74,7 @@ void TROVA_ZR_ModificationUpgrade::OnClick() {
     if (upgradeClass == C::NOS) handler->UpgradeNOShere();
     if (upgradeClass == C::Turbo) handler->UpgradeTurbohere();
   }
-  if (!purchase::CanAfford(upgradePrice)) ShowPanel(failedpanel);
+  if (!purchase::CanAfford(upgradePrice)) ShowFailedPanel(failedpanel);
   if (fullyUpgraded) return;
   // Read afresh: a second press in the frame of the first sees the item at its end.
   bool atEnd = false;
@@ -123,20 +123,20 @@ const char* TROVA_ZR_ModificationColor::NameOf(pickedColor c) {
                                                                             : "";
 }
 
-void TROVA_ZR_ModificationColor::Start() { FindPriceTag(*this, priceLabel, priceImage); }
+void TROVA_ZR_ModificationColor::Start() { FindItemPriceTag(*this, priceLabel, priceImage); }
 
 void TROVA_ZR_ModificationColor::Update() {
-  const std::string bus = ShownBusName();
+  const std::string bus = GarageBusName();
   if (bus.empty()) return;
   const std::string key = PrefKeys::OwnedColor(bus, NameOf(_pickedColor));
   if (colorPrice <= 0 && !PlayerPrefs::HasKey(key)) purchase::Own(key);
   unlocked = PlayerPrefs::HasKey(key);
-  ShowPrice(priceLabel, priceImage, !unlocked, colorPrice, "UNLOCKED");
+  ShowItemPrice(priceLabel, priceImage, !unlocked, colorPrice, "UNLOCKED");
 }
 
 void TROVA_ZR_ModificationColor::OnClick() {
   TROVA_ZR_ModHandler* handler = TROVA_ZR_ModHandler::Instance();
-  const std::string bus = ShownBusName();
+  const std::string bus = GarageBusName();
   if (!handler || bus.empty()) return;
   const std::string key = PrefKeys::OwnedColor(bus, NameOf(_pickedColor));
   // Read afresh: a second tap in the frame of the purchase paints instead of paying again.
@@ -156,14 +156,14 @@ int TROVA_ZR_ModificationWheel::wheelPrice() const {
 }
 
 void TROVA_ZR_ModificationWheel::Start() {
-  FindPriceTag(*this, priceLabel, priceImage);
+  FindItemPriceTag(*this, priceLabel, priceImage);
   const auto catalogue = TROVA_ZR_Wheels::Instance();
   const TROVA_ZR_Wheels::Wheels* w = catalogue ? catalogue->At(wheelIndex) : nullptr;
   unlocked = w && w->unlocked;
 }
 
 void TROVA_ZR_ModificationWheel::Update() {
-  const std::string bus = ShownBusName();
+  const std::string bus = GarageBusName();
   if (bus.empty()) return;
   const std::string key = PrefKeys::OwnedWheel(bus, wheelIndex);
   const int price = wheelPrice();
@@ -171,19 +171,19 @@ void TROVA_ZR_ModificationWheel::Update() {
   const auto catalogue = TROVA_ZR_Wheels::Instance();
   const TROVA_ZR_Wheels::Wheels* w = catalogue ? catalogue->At(wheelIndex) : nullptr;
   unlocked = PlayerPrefs::HasKey(key) || (w && w->unlocked);
-  ShowPrice(priceLabel, priceImage, !unlocked, price, "UNLOCKED");
+  ShowItemPrice(priceLabel, priceImage, !unlocked, price, "UNLOCKED");
 }
 
 void TROVA_ZR_ModificationWheel::OnClick() {
   TROVA_ZR_ModHandler* handler = TROVA_ZR_ModHandler::Instance();
-  const std::string bus = ShownBusName();
+  const std::string bus = GarageBusName();
   if (!handler || bus.empty()) return;
   const std::string key = PrefKeys::OwnedWheel(bus, wheelIndex);
   const auto catalogue = TROVA_ZR_Wheels::Instance();
   const TROVA_ZR_Wheels::Wheels* w = catalogue ? catalogue->At(wheelIndex) : nullptr;
   if (!PlayerPrefs::HasKey(key) && !(w && w->unlocked)) {
     if (!purchase::CanAfford(wheelPrice())) {
-      ShowPanel(failedpanel);
+      ShowFailedPanel(failedpanel);
     } else {
       handler->BuyProperty(wheelPrice(), key);
     }

@@ -12,15 +12,15 @@
 using namespace engine;
 
 namespace {
-constexpr Color kChosenClass{0.65f, 1, 0, 1};
+constexpr Color kChosenClassTab{0.65f, 1, 0, 1};
 constexpr float kBarEase = 5;          // 1/s
 constexpr float kFullSpeedBar = 350;   // km/h
 constexpr float kFullHelperBar = 10;
 
-void Ease(const Handle<ui::Image>& bar, float target, float dt) {
+void EaseBar(const Handle<ui::Image>& bar, float target, float dt) {
   if (ui::Image* b = bar) b->fillAmount = Mathf::Lerp(b->fillAmount, Mathf::Clamp01(target), kBarEase * dt);
 }
-void SetText(const Handle<ui::Text>& t, const std::string& s) {
+void ShowFigure(const Handle<ui::Text>& t, const std::string& s) {
   if (ui::Text* text = t; text && text->text != s) text->text = s;
 }
 }  // namespace
@@ -58,19 +58,19 @@ void TROVA_ZR_ModHandler::Update() {
   TROVA_ZR_ModApplier* applier = currentApplier;
   if (!car || !applier) return;
   const float dt = Time::deltaTime();
-  Ease(speedBar, car->maxspeed / kFullSpeedBar, dt);
-  Ease(handlingBar, car->highwaySteeringHelper / kFullHelperBar, dt);
-  Ease(brakeBar, car->highwayBrakingHelper / kFullHelperBar, dt);
-  Ease(maxSpeedBar, applier->maxUpgradeSpeed / kFullSpeedBar, dt);
-  Ease(maxHandlingBar, applier->maxUpgradeHandling / kFullHelperBar, dt);
-  Ease(maxBrakeBar, applier->maxUpgradeBrake / kFullHelperBar, dt);
-  SetText(speedUpgradeLevel, ToString(applier->speedLevel(), "F0"));
-  SetText(handlingUpgradeLevel, ToString(applier->handlingLevel(), "F0"));
-  SetText(brakeUpgradeLevel, ToString(applier->brakeLevel(), "F0"));
+  EaseBar(speedBar, car->maxspeed / kFullSpeedBar, dt);
+  EaseBar(handlingBar, car->highwaySteeringHelper / kFullHelperBar, dt);
+  EaseBar(brakeBar, car->highwayBrakingHelper / kFullHelperBar, dt);
+  EaseBar(maxSpeedBar, applier->maxUpgradeSpeed / kFullSpeedBar, dt);
+  EaseBar(maxHandlingBar, applier->maxUpgradeHandling / kFullHelperBar, dt);
+  EaseBar(maxBrakeBar, applier->maxUpgradeBrake / kFullHelperBar, dt);
+  ShowFigure(speedUpgradeLevel, ToString(applier->speedLevel(), "F0"));
+  ShowFigure(handlingUpgradeLevel, ToString(applier->handlingLevel(), "F0"));
+  ShowFigure(brakeUpgradeLevel, ToString(applier->brakeLevel(), "F0"));
   const GameObject* front = applier->attachedFrontSiren;
-  SetText(sirenUpgradeLevel, applier->isSirenPurchased && front && front->activeSelf() ? "ON" : "OFF");
-  SetText(nosUpgradeLevel, applier->isNOSPurchased ? "ON" : "OFF");
-  SetText(turboUpgradeLevel, applier->isTurboPurchased ? "ON" : "OFF");
+  ShowFigure(sirenUpgradeLevel, applier->isSirenPurchased && front && front->activeSelf() ? "ON" : "OFF");
+  ShowFigure(nosUpgradeLevel, applier->isNOSPurchased ? "ON" : "OFF");
+  ShowFigure(turboUpgradeLevel, applier->isTurboPurchased ? "ON" : "OFF");
 }
 
 void TROVA_ZR_ModHandler::ChooseClass(GameObject* activeClass) {
@@ -91,7 +91,7 @@ void TROVA_ZR_ModHandler::ChooseClass(GameObject* activeClass) {
 void TROVA_ZR_ModHandler::CheckButtonsforColors(ui::Button* activeButton) {
   for (const Handle<ui::Button>* b : {&bodyPaintButton, &rimButton, &upgradeButton})
     if (ui::Button* button = *b) button->image()->color = orgButtonColor;
-  if (activeButton) activeButton->image()->color = a == 1 ? kChosenClass : orgButtonColor;
+  if (activeButton) activeButton->image()->color = a == 1 ? kChosenClassTab : orgButtonColor;
 }
 
 void TROVA_ZR_ModHandler::Purchased() {

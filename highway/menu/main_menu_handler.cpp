@@ -24,7 +24,7 @@
 using namespace engine;
 
 namespace {
-void Show(const Handle<GameObject>& g, bool on) {
+void ShowMenuPart(const Handle<GameObject>& g, bool on) {
   if (g && g->activeSelf() != on) g->SetActive(on);
 }
 
@@ -86,8 +86,10 @@ void TROVA_ZR_MainMenuHandler::Awake() {
   Time::SetTimeScale(1);
   AudioListener::SetVolume(1);
   AudioListener::SetPause(false);
+  // A scene with a music player of its own (the menu's, with its track selector and switch)
+  // hands it over as the soundtrack; otherwise the handler makes one.
   const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
-  if (props && !props->mainMenuClips.empty()) {
+  if (!mainMenuSoundtrack && props && !props->mainMenuClips.empty()) {
     const int pick = Random::Range(0, static_cast<int>(props->mainMenuClips.size()));
     AudioSource* music = TROVA_GVM_CreateAudioSource::NewAudioSource(
         gameObject(), "Main Menu Soundtrack", 0, 0, 1, TROVA_GVM_CreateAudioSource::Clip(props->mainMenuClips[static_cast<size_t>(pick)]),
@@ -110,7 +112,7 @@ void TROVA_ZR_MainMenuHandler::Awake() {
 void TROVA_ZR_MainMenuHandler::Start() {
   PrefKeys::InitialiseOnce(PrefKeys::Currency);
   PrefKeys::InitialiseOnce(PrefKeys::Privacy);
-  Show(PrivacyPolicy, PlayerPrefs::GetInt(PrefKeys::Privacy) == 0);
+  ShowMenuPart(PrivacyPolicy, PlayerPrefs::GetInt(PrefKeys::Privacy) == 0);
   PrefKeys::InitialiseOnce(PrefKeys::mullevel);
   if (PlayerPrefs::GetInt(PrefKeys::sinmul) == 0 && Single && !IMGsPRITES.empty()) Single->image()->sprite = IMGsPRITES[0];
   if (!mainCam) mainCam = Camera::main();
@@ -125,7 +127,7 @@ void TROVA_ZR_MainMenuHandler::Update() {
     if (ischecked1 && cam->fieldOfView < kZoomedOut) cam->fieldOfView = std::min(kZoomedOut, cam->fieldOfView + kZoomRate * dt);
   }
   TROVA_GVM_CarControllerV3* shown = currentCar;
-  Show(ModificationPanel, shown && shown->gameObject()->name == PrefKeys::SpawnedName("PlayerCar1"));
+  ShowMenuPart(ModificationPanel, shown && shown->gameObject()->name == PrefKeys::SpawnedName("PlayerCar1"));
   // The loading screen shows how far the background load has gone.
   const float progress = async ? async->progress : 0.0f;
   if (ui::Image* bar = loadingBar) bar->fillAmount = progress;
@@ -179,13 +181,13 @@ void TROVA_ZR_MainMenuHandler::SpawnCar() {
   ui::Text* buyText = buyCarButton ? buyCarButton->GetComponentInChildren<ui::Text>(true) : nullptr;
   if (!owned.empty() && PlayerPrefs::GetInt(owned) == 1) {
     if (buyText) buyText->text = "";
-    Show(buyCarButton, false);
-    Show(selectCarButton, true);
-    Show(modCarPanel, true);
+    ShowMenuPart(buyCarButton, false);
+    ShowMenuPart(selectCarButton, true);
+    ShowMenuPart(modCarPanel, true);
   } else {
-    Show(selectCarButton, false);
-    Show(modCarPanel, false);
-    Show(buyCarButton, true);
+    ShowMenuPart(selectCarButton, false);
+    ShowMenuPart(modCarPanel, false);
+    ShowMenuPart(buyCarButton, true);
     if (buyText) buyText->text = "BUY FOR\n" + ToString(entry->price, "F0");
   }
   const Vector3 at = carSpawnLocation ? carSpawnLocation->position() : Vector3{};
@@ -222,7 +224,7 @@ void TROVA_ZR_MainMenuHandler::BuyCar() {
   const std::string owned = OwnedKey(carIndex);
   if (!entry || owned.empty() || busy_ || ShownCarOwned()) return;
   if (!purchase::Buy(entry->price, [&] { purchase::Own(owned); })) {
-    Show(NotEnoughmoney, true);
+    ShowMenuPart(NotEnoughmoney, true);
     return;
   }
   SpawnCar();
@@ -241,15 +243,15 @@ void TROVA_ZR_MainMenuHandler::EnableMenuhere(GameObject* activeMenu) {
   }
   for (const Handle<GameObject>* m : {&optionsMenu, &optionsMenu_PP, &carSelectionMenu, &modsSelectionMenu, &sceneSelectionMenu,
                                       &coinsMenu, &creditsMenu, &loadingScreen, &multimodepanel, &MODELEVEL})
-    Show(*m, false);
+    ShowMenuPart(*m, false);
   activeMenu->SetActive(true);
   if (activeMenu == modsSelectionMenu.get()) BestScoreshere();
   if (activeMenu == optionsMenu.get() || activeMenu == optionsMenu_PP.get()) {
     Interstitial();
     const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
     const bool pp = props && props->usePostProcessingImageEffects;
-    Show(optionsMenu_PP, pp);
-    Show(optionsMenu, !pp);
+    ShowMenuPart(optionsMenu_PP, pp);
+    ShowMenuPart(optionsMenu, !pp);
   }
 }
 
@@ -305,7 +307,7 @@ Routine TROVA_ZR_MainMenuHandler::wait(int indexss) {
   async = SceneManager::LoadSceneAsync(indexss);
   if (!async) {
     busy_ = false;  // no such scene: the menu stays usable
-    Show(loadingScreen, false);
+    ShowMenuPart(loadingScreen, false);
     co_return;
   }
   StartCoroutine("ShowLoad", ShowLoad());
@@ -328,7 +330,7 @@ void TROVA_ZR_MainMenuHandler::hard() { PayFee(kHard); }
 void TROVA_ZR_MainMenuHandler::PayFee(const Difficulty& d) {
   if (busy_) return;
   if (!purchase::CanAfford(d.fee)) {
-    Show(notenoughmoney, true);
+    ShowMenuPart(notenoughmoney, true);
     return;
   }
   Interstitial();
@@ -340,13 +342,13 @@ void TROVA_ZR_MainMenuHandler::PayFee(const Difficulty& d) {
 }
 
 Routine TROVA_ZR_MainMenuHandler::waitfor() {
-  Show(loadingScreen, true);
+  ShowMenuPart(loadingScreen, true);
   co_await WaitForSeconds(kLoadDelay);
   async = SceneManager::LoadSceneAsync(kRaceScene);
   if (!async) {
     // No race to go to: the fee goes back rather than being lost.
     purchase::Credit(pendingFee_);
-    Show(loadingScreen, false);
+    ShowMenuPart(loadingScreen, false);
     busy_ = false;
     pendingFee_ = 0;
     co_return;
@@ -362,16 +364,16 @@ void TROVA_ZR_MainMenuHandler::RewardScene() {
   if (!async) busy_ = false;
 }
 
-void TROVA_ZR_MainMenuHandler::QuitGame() { Show(quitpopup, true); }
-void TROVA_ZR_MainMenuHandler::noQuit() { Show(quitpopup, false); }
+void TROVA_ZR_MainMenuHandler::QuitGame() { ShowMenuPart(quitpopup, true); }
+void TROVA_ZR_MainMenuHandler::noQuit() { ShowMenuPart(quitpopup, false); }
 void TROVA_ZR_MainMenuHandler::ExitGame() { Application::Quit(); }
 
 void TROVA_ZR_MainMenuHandler::press() {
-  for (const auto& g : Buttonstohide) Show(g, false);
+  for (const auto& g : Buttonstohide) ShowMenuPart(g, false);
 }
 
 void TROVA_ZR_MainMenuHandler::OK() {
-  Show(PrivacyPolicy, false);
+  ShowMenuPart(PrivacyPolicy, false);
   PlayerPrefs::SetInt(PrefKeys::Privacy, 1);
   PlayerPrefs::Save();
 }
@@ -384,7 +386,7 @@ void TROVA_ZR_MainMenuHandler::Mainmenu() {
 }
 
 namespace {
-void Open(std::string WebPages::*page) {
+void OpenWebPage(std::string WebPages::*page) {
   const auto pages = WebPages::Instance();
   if (!pages || (*pages.*page).empty()) {
     Debug::LogWarning("No web page is set for this button (\"Menu/WebPages\")");
@@ -394,13 +396,13 @@ void Open(std::string WebPages::*page) {
 }
 }  // namespace
 
-void TROVA_ZR_MainMenuHandler::Rateus() { Open(&WebPages::storePage); }
-void TROVA_ZR_MainMenuHandler::MoreGames() { Open(&WebPages::makerPage); }
-void TROVA_ZR_MainMenuHandler::privacy() { Open(&WebPages::privacyPolicy); }
-void TROVA_ZR_MainMenuHandler::DunehopAd() { Open(&WebPages::otherGame); }
+void TROVA_ZR_MainMenuHandler::Rateus() { OpenWebPage(&WebPages::storePage); }
+void TROVA_ZR_MainMenuHandler::MoreGames() { OpenWebPage(&WebPages::makerPage); }
+void TROVA_ZR_MainMenuHandler::privacy() { OpenWebPage(&WebPages::privacyPolicy); }
+void TROVA_ZR_MainMenuHandler::DunehopAd() { OpenWebPage(&WebPages::otherGame); }
 
 void TROVA_ZR_MainMenuHandler::zoomedCamOn() {
-  Show(UICanvas, false);
+  ShowMenuPart(UICanvas, false);
   ischecked = true;
   ischecked1 = false;
   StopCoroutine("zoombuttonOFFfunc");
@@ -408,7 +410,7 @@ void TROVA_ZR_MainMenuHandler::zoomedCamOn() {
 }
 
 void TROVA_ZR_MainMenuHandler::zoomedCamOFF() {
-  Show(UICanvas, true);
+  ShowMenuPart(UICanvas, true);
   ischecked = false;
   ischecked1 = true;
   StopCoroutine("zoombuttonOnfunc");
@@ -417,14 +419,14 @@ void TROVA_ZR_MainMenuHandler::zoomedCamOFF() {
 
 Routine TROVA_ZR_MainMenuHandler::zoombuttonOnfunc() {
   co_await WaitForSeconds(1.5f);
-  Show(zoombuttonoff, true);
-  Show(zoonbuttonOn, false);
+  ShowMenuPart(zoombuttonoff, true);
+  ShowMenuPart(zoonbuttonOn, false);
 }
 
 Routine TROVA_ZR_MainMenuHandler::zoombuttonOFFfunc() {
   co_await WaitForSeconds(1.5f);
-  Show(zoonbuttonOn, true);
-  Show(zoombuttonoff, false);
+  ShowMenuPart(zoonbuttonOn, true);
+  ShowMenuPart(zoombuttonoff, false);
 }
 
 void TROVA_ZR_MainMenuHandler::Interstitial() {

@@ -13,7 +13,7 @@ using namespace engine;
 
 namespace {
 template <class T>
-T* InParents(const Component& c) {
+T* FindInParents(const Component& c) {
   for (Transform* t = c.transform(); t; t = t->parent())
     if (T* found = t->gameObject()->GetComponent<T>()) return found;
   return nullptr;
@@ -23,7 +23,7 @@ T* InParents(const Component& c) {
 void TROVA_ZR_HeadlightProjector::Start() {
   if (!gpHandler) gpHandler = TROVA_ZR_GamePlayHandler::Instance();
   if (!projector) projector = GetComponent<Projector>();
-  if (!headlight) headlight = InParents<Light>(*this);
+  if (!headlight) headlight = FindInParents<Light>(*this);
   if (Projector* p = projector) p->ownMaterial();
 }
 
@@ -45,7 +45,7 @@ void TROVA_ZR_HeadlightProjector::Update() {
 }
 
 void TROVA_ZR_LensFlare::Start() {
-  if (!parentLight) parentLight = InParents<Light>(*this);
+  if (!parentLight) parentLight = FindInParents<Light>(*this);
   if (!flare) flare = GetComponent<LensFlare>();
 }
 

@@ -12,17 +12,17 @@
 using namespace engine;
 
 namespace {
-constexpr Color kChosen{0.97f, 0.576f, 0.12f, 1};
+constexpr Color kChosenChoice{0.97f, 0.576f, 0.12f, 1};
 constexpr Color kSwitchedOn{0.667f, 1, 0, 1};
 
-void Show(const Handle<GameObject>& g, bool on) {
+void ShowChoiceHint(const Handle<GameObject>& g, bool on) {
   if (GameObject* o = g; o && o->activeSelf() != on) o->SetActive(on);
 }
-void Paint(const Handle<ui::Button>& b, Color c) {
+void PaintButton(const Handle<ui::Button>& b, Color c) {
   if (ui::Button* button = b)
     if (ui::Image* img = button->image()) img->color = c;
 }
-Color ColourOf(const Handle<ui::Button>& b) {
+Color ButtonColour(const Handle<ui::Button>& b) {
   const ui::Button* button = b;
   const ui::Image* img = button ? button->image() : nullptr;
   return img ? img->color : Color::white();
@@ -33,7 +33,7 @@ Color ColourOf(const Handle<ui::Button>& b) {
 
 void TROVA_ZR_Controller_Type::Start() {
   if (!sprite) sprite = GetComponent<ui::Button>();
-  defCol = ColourOf(sprite);
+  defCol = ButtonColour(sprite);
   PrefKeys::InitialiseOnce(PrefKeys::ControllerType);
   Check();
 }
@@ -42,18 +42,18 @@ void TROVA_ZR_Controller_Type::Check() {
   const int stored = PlayerPrefs::GetInt(PrefKeys::ControllerType);
   const bool mine = stored == static_cast<int>(_controllerType);
   if (mine) {
-    Paint(sprite, kChosen);
-    Show(image, true);
-    Show(image1, false);
+    PaintButton(sprite, kChosenChoice);
+    ShowChoiceHint(image, true);
+    ShowChoiceHint(image1, false);
     if (_controllerType == controllerType::keypad) {
-      Show(preview1, false);
-      Show(preview2, true);
+      ShowChoiceHint(preview1, false);
+      ShowChoiceHint(preview2, true);
     } else {
-      Show(preview1, true);
-      Show(preview2, false);
+      ShowChoiceHint(preview1, true);
+      ShowChoiceHint(preview2, false);
     }
   } else {
-    Paint(sprite, defCol);
+    PaintButton(sprite, defCol);
   }
   if (TROVA_GVM_CarControllerV3* car = FindObjectOfType<TROVA_GVM_CarControllerV3>()) car->GetControllerType();
 }
@@ -82,7 +82,7 @@ TROVA_ZR_GraphicsLevel::graphicsLevel TROVA_ZR_GraphicsLevel::LevelOf(int engine
 
 void TROVA_ZR_GraphicsLevel::Awake() {
   if (!button) button = GetComponent<ui::Button>();
-  defButtonColor = ColourOf(button);
+  defButtonColor = ButtonColour(button);
 }
 
 void TROVA_ZR_GraphicsLevel::OnClick() {
@@ -94,11 +94,11 @@ void TROVA_ZR_GraphicsLevel::OnClick() {
 
 void TROVA_ZR_GraphicsLevel::Update() {
   const bool current = LevelOf(QualitySettings::GetQualityLevel()) == _graphicsLevel;
-  Paint(button, current ? kChosen : defButtonColor);
+  PaintButton(button, current ? kChosenChoice : defButtonColor);
   if (!current) return;
-  Show(IMAGELOW, _graphicsLevel == graphicsLevel::Low);
-  Show(IMAGEMED, _graphicsLevel == graphicsLevel::Medium);
-  Show(IMAGEHIGH, _graphicsLevel == graphicsLevel::High);
+  ShowChoiceHint(IMAGELOW, _graphicsLevel == graphicsLevel::Low);
+  ShowChoiceHint(IMAGEMED, _graphicsLevel == graphicsLevel::Medium);
+  ShowChoiceHint(IMAGEHIGH, _graphicsLevel == graphicsLevel::High);
 }
 
 // ---- image effects ----
@@ -111,14 +111,14 @@ std::string_view TROVA_ZR_ImageEffects_MotionBlur::key() const { return PrefKeys
 void ImageEffectSwitch::Start() {
   if (!imageEffects) imageEffects = FindObjectOfType<TROVA_ZR_ImageEffects>();
   if (!sprite) sprite = GetComponent<ui::Button>();
-  defCol = ColourOf(sprite);
+  defCol = ButtonColour(sprite);
   Check();
 }
 
 void ImageEffectSwitch::Check() {
   const int v = PlayerPrefs::GetInt(key());
-  if (v == 1) Paint(sprite, kSwitchedOn);
-  if (v == 0) Paint(sprite, defCol);
+  if (v == 1) PaintButton(sprite, kSwitchedOn);
+  if (v == 0) PaintButton(sprite, defCol);
   if (TROVA_ZR_ImageEffects* fx = imageEffects) fx->Check();
 }
 

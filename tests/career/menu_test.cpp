@@ -84,7 +84,7 @@ TEST_F(GameScenes, EveryMenuButtonClicksAndTheDrivingControlsDoNot) {
   EXPECT_GT(buttons, 20);
   Press("CloseRewardsButton");  // the calendar opened itself: a prize is due
   EXPECT_EQ(Sounding("ButtonClick"), 1);
-  ASSERT_TRUE(Press("SettingsButton"));
+  ASSERT_TRUE(Press("OptionsButton"));
   EXPECT_EQ(Sounding("ButtonClick"), 2);
 
   Load(2);  // the day highway
@@ -96,15 +96,16 @@ TEST_F(GameScenes, EveryMenuButtonClicksAndTheDrivingControlsDoNot) {
 TEST_F(GameScenes, TheMenuSettingsWindowTabsAndMusicSwitch) {
   Load(1);
   Press("CloseRewardsButton");
-  ASSERT_TRUE(Press("SettingsButton"));
-  ASSERT_TRUE(GameObject::Find("SettingsWindow"));
+  // The menu's options (with image effects, as the highway properties choose) hold the tabs.
+  ASSERT_TRUE(Press("OptionsButton"));
+  ASSERT_TRUE(GameObject::Find("OptionsMenuPP"));
   EXPECT_TRUE(GameObject::Find("GENERALPanel"));
   ASSERT_TRUE(Press("CONTROLSTab"));
   EXPECT_FALSE(GameObject::Find("GENERALPanel"));
   EXPECT_TRUE(GameObject::Find("CONTROLSPanel"));
   ASSERT_TRUE(Press("QUALITYTab"));
   ASSERT_TRUE(Press("QualityLOW"));
-  EXPECT_EQ(QualitySettings::GetQualityLevel(), 0);
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 1);  // the engine's "Low"
   ASSERT_TRUE(Press("GENERALTab"));
 
   // Music off: the menu's music stops and nothing is heard in any scene after.
@@ -120,7 +121,7 @@ TEST_F(GameScenes, TheMenuSettingsWindowTabsAndMusicSwitch) {
   // Back to the menu and on again; then the next track.
   Load(1);
   Press("CloseRewardsButton");
-  Press("SettingsButton");
+  Press("OptionsButton");
   ASSERT_TRUE(Press("MusicOffButton"));
   EXPECT_EQ(AudioMixer::Get().outputVolume(), 1);
   ASSERT_TRUE(Track(1) && Track(1)->isPlaying());
@@ -140,7 +141,7 @@ TEST_F(GameScenes, TheMenuPaysTheDailyRewardAndShowsTheBalance) {
   ASSERT_TRUE(Press("ClaimButton"));
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Currency), 1100);
   EXPECT_EQ(GameObject::Find("RewardText")->GetComponent<ui::Text>()->text, "You Got 100 Coins");
-  EXPECT_EQ(GameObject::Find("CoinsPanel/Coins")->GetComponent<ui::Text>()->text, "1,100 coins");
+  EXPECT_EQ(GameObject::Find("CoinsPlate/Coins")->GetComponent<ui::Text>()->text, "1100");
   Press("CloseRewardsButton");
   EXPECT_FALSE(GameObject::Find("DailyRewardsPanel"));
   ASSERT_TRUE(Press("DailyRewardButton"));
@@ -150,6 +151,7 @@ TEST_F(GameScenes, TheMenuPaysTheDailyRewardAndShowsTheBalance) {
 TEST_F(GameScenes, TheMenuSharesItsLinkAndAnOfflineMenuSaysSo) {
   Load(1);
   Press("CloseRewardsButton");
+  ASSERT_TRUE(Press("MoreButton"));
   ASSERT_TRUE(Press("ShareButton"));
   EXPECT_EQ(Application::platform().clipboardText, "https://lanerunner.example/");
   EXPECT_TRUE(GameObject::Find("ShareToast"));

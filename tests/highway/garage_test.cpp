@@ -42,6 +42,9 @@ class Garage : public ::testing::Test {
   TROVA_ZR_MainMenuHandler* Open() {
     h.engine.LoadNow(*SceneManager::Find(1));
     h.Frames(2);
+    // The daily-reward calendar opens by itself when a prize is due; these tests close it.
+    TryPress("CloseRewardsButton");
+    h.Frame();
     return TROVA_ZR_MainMenuHandler::Instance();
   }
   // The menu with the privacy notice answered and `coins` in the purse.
