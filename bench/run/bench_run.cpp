@@ -6,7 +6,8 @@
 //   run_s       game seconds the run lasted (the 4 s hand-over, then the clock)
 //   frame_ms_q<L>  wall milliseconds per frame with every frame drawn off screen at 1280 x 720
 //                  at quality level L (3, the window's default, and 0), over the 10 s after the
-//                  hand-over: simulation plus drawing
+//                  hand-over: simulation plus drawing; at level 3 with the bloom the options
+//                  switch on by default, and without it (frame_ms_q3_nobloom): the pass's cost
 //   draw_ms_q<L>   the drawing's share of it
 // The drawn run is timed on the day highway and on the night one (lamps lit, flares showing);
 // the night figures end in "_night".
@@ -50,12 +51,13 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 constexpr int kDayHighway = 2, kNightHighway = 3;
 
 // A fresh engine with a highway (the day one unless told) loaded in time-attack mode and the
-// autopilot driving.
-std::unique_ptr<Engine> StartRun(int scene = kDayHighway) {
+// autopilot driving, with the bloom on or off.
+std::unique_ptr<Engine> StartRun(int scene = kDayHighway, bool bloom = true) {
   auto engine = std::make_unique<Engine>(Engine::Options{kFrame, 1});
   content::GameOptions::Current().autopilot = true;
   content::RegisterScenes();
   PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, kTimeAttack);
+  PlayerPrefs::SetInt(PrefKeys::Bloom, bloom ? 1 : 0);
   engine->LoadNow(*SceneManager::Find(scene));
   return engine;
 }
@@ -84,8 +86,9 @@ void BM_TimeAttackRun(benchmark::State& state) {
 void BM_TimeAttackRunDrawn(benchmark::State& state) {
   double frameWall = 0, drawWall = 0;
   int frames = 0;
+  const bool bloom = state.range(2) != 0;
   for (auto _ : state) {
-    auto engine = StartRun(static_cast<int>(state.range(1)));
+    auto engine = StartRun(static_cast<int>(state.range(1)), bloom);
     std::string error;
     auto view = OffscreenView::Create(1280, 720, error);
     if (!view) {
@@ -106,7 +109,8 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
     }
   }
   if (frames == 0) return;
-  const std::string level = std::to_string(state.range(0)) + (state.range(1) == kNightHighway ? "_night" : "");
+  const std::string level = std::to_string(state.range(0)) + (state.range(1) == kNightHighway ? "_night" : "") +
+                            (bloom || state.range(0) < 2 ? "" : "_nobloom");
   state.counters["frame_ms_q" + level] = 1000 * frameWall / frames;
   state.counters["draw_ms_q" + level] = 1000 * drawWall / frames;
 }
@@ -173,10 +177,11 @@ void BM_StartUp(benchmark::State& state) {
 
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TimeAttackRun)->Iterations(1)->Unit(benchmark::kSecond);
-// {quality level, highway scene}
+// {quality level, highway scene, bloom}
 BENCHMARK(BM_TimeAttackRunDrawn)
-    ->Args({3, kDayHighway})
-    ->Args({0, kDayHighway})
-    ->Args({3, kNightHighway})
+    ->Args({3, kDayHighway, 1})
+    ->Args({3, kDayHighway, 0})
+    ->Args({0, kDayHighway, 0})
+    ->Args({3, kNightHighway, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

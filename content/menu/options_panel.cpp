@@ -47,7 +47,7 @@ OptionsPanel BuildOptionsPanel(const std::string& name, Transform* parent, const
   for (int i = 0; i < 3; ++i) {
     ui::Button* b = Button(std::string(tabNames[i]) + "Tab", root,
                            Placement::Anchored({0, 1}, {14.0f + static_cast<float>(i) * (tabWidth + 6), -62}, {tabWidth, 44}),
-                           tabNames[i], look::kOrange, 18);
+                           tabNames[i], look::kSlate, 18);
     auto* handler = b->gameObject()->AddComponent<TROVA_SETTINGSHANDLER>();
     handler->_SETTINGSBUTTON = static_cast<TROVA_SETTINGSHANDLER::SETTINGSBUTTON>(i);
     handler->button = b;

@@ -10,8 +10,8 @@ namespace engine {
 
 struct PostEffects {
   bool bloom = false;
-  float bloomThreshold = 0.72f;
-  float bloomIntensity = 0.7f;
+  float bloomThreshold = 0.62f;
+  float bloomIntensity = 1.1f;
 
   static PostEffects& Get();
 };

@@ -13,6 +13,7 @@
 #include "engine/render/environment.h"
 #include "engine/render/gles/driver_heap.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/post_effects.h"
 #include "engine/render/quality.h"
 #include "engine/render/registry.h"
 #include "engine/render/trail.h"
@@ -404,6 +405,12 @@ void ForwardRenderer::Render(GLuint output, int width, int height, float dt) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
   glBlitFramebuffer(0, 0, iw, ih, 0, 0, width, height, GL_COLOR_BUFFER_BIT, (iw == width && ih == height) ? GL_NEAREST : GL_LINEAR);
+  // The glow over the picture, under the interface.
+  const PostEffects& fx = PostEffects::Get();
+  if (fx.bloom && q.bloom) {
+    bloom_.Apply(source, iw, ih, output, width, height, fx.bloomThreshold, fx.bloomIntensity);
+    stats_.bloom = bloom_.ready();
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, output);
   glViewport(0, 0, width, height);
   for (auto& pass : RenderOverlays::Get().passes)

@@ -3,8 +3,8 @@
 // scenes in depth order: the sun's shadow map, opaque objects (copies of one mesh and material in
 // one instanced draw), the sky gradient, light projectors, transparent objects and 3D text far
 // to near, particles and trails, and lens flares. It draws at the quality level's resolution
-// scale into its own target and scales the result into the output framebuffer, where interface
-// overlays then draw at full size.
+// scale into its own target and scales the result into the output framebuffer, adds the bloom
+// (engine/render/post_effects.h), and interface overlays then draw at full size.
 //
 // Needs a current GLES 3 context for its whole life (the window's or the off-screen one).
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/math/matrix.h"
+#include "engine/render/gles/bloom_pass.h"
 #include "engine/render/gles/gl.h"
 #include "engine/render/gles/gpu_cache.h"
 #include "engine/render/gles/shaders.h"
@@ -44,6 +45,7 @@ struct RenderStats {
   int shadowCasters = 0;
   int particles = 0;
   int uploads = 0;           // meshes and textures sent to the GPU this frame
+  bool bloom = false;        // the bloom pass ran (PostEffects, at a quality level that has it)
   // Culling, sorting and command submission of the cameras' passes, up to the copy into the
   // output (which waits for the GPU). On llvmpipe, vertex shading runs inside the draw calls.
   double cpuMilliseconds = 0;
@@ -148,6 +150,7 @@ class ForwardRenderer {
   RenderQueue queue_;
   RenderStats stats_;
   Target target_, resolve_;
+  BloomPass bloom_;
   std::unordered_map<unsigned, SurfaceProgram> surfaces_;
   GLuint shadowProgram_ = 0;
   GLint shadowViewProj_ = -1;
