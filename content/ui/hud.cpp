@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 #include "vehicle/settings/gvm_settings.h"
+#include "vehicle/ui/controls_visibility.h"
 #include "vehicle/ui/dashboard_button.h"
 #include "vehicle/ui/dashboard_display.h"
 #include "vehicle/ui/info_label.h"
@@ -144,6 +145,11 @@ Dashboard BuildDashboard(engine::Scene&, const DashboardOptions& options) {
   ui::Canvas* controls = ui::CreateCanvas("GVM Controls", {1280, 720}, 0.5f, 4);
   d.controls = BuildControls(controls->transform());
   WatchDriving(d.controls);
+  // The pedals, buttons and switches step aside while the keyboard or a controller drives.
+  auto* visibility = controls->gameObject()->AddComponent<OnScreenControlsVisibility>();
+  visibility->groups.emplace_back(controls->gameObject()->AddComponent<ui::CanvasGroup>());
+  for (GVM_UIDashboardButton* b : hud->GetComponentsInChildren<GVM_UIDashboardButton>(true))
+    visibility->groups.emplace_back(b->gameObject()->AddComponent<ui::CanvasGroup>());
   return d;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/application.h"
 #include "engine/ui/build.h"
+#include "engine/ui/event_system.h"
 #include "highway/assets/player_cars.h"
 #include "highway/garage/mod_applier.h"
 #include "highway/garage/mod_buttons.h"
@@ -482,4 +483,60 @@ TEST_F(Garage, TheSirenIsBoughtOnceThenSwitchesOnAndOffForFree) {
   EXPECT_TRUE(ap->carController->useNOS);
   EXPECT_TRUE(ap->carController->useTurbo);
   EXPECT_EQ(TextOf("NitrousUpgradeButton/Face/State"), "ON");
+}
+
+TEST_F(Garage, TheMenuWorksWithTheKeyboardAndAGameController) {
+  OpenWith(1000);
+  ui::EventSystem& events = ui::EventSystem::current();
+  auto tap = [&](KeyCode k) {
+    h.input().SetKey(k, true);
+    h.Frame();
+    h.input().SetKey(k, false);
+    h.Frame();
+  };
+  auto selected = [&] {
+    GameObject* g = events.currentSelectedGameObject();
+    return g ? g->name : std::string("<none>");
+  };
+  // The first move chooses the top-left control: the play button.
+  tap(KeyCode::DownArrow);
+  EXPECT_EQ(selected(), "SinglePlayer");
+  EXPECT_TRUE(IsShown("FocusFrame"));
+  tap(KeyCode::DownArrow);
+  EXPECT_EQ(selected(), "MultiPlayer");
+  tap(KeyCode::UpArrow);
+  tap(KeyCode::Return);
+  ASSERT_TRUE(IsShown("ModesMenu"));
+  // The controller: the stick moves along, A presses.
+  h.input().SetAxis("Horizontal", 1);
+  h.Frame();
+  h.input().ClearAxis("Horizontal");
+  h.Frame();
+  EXPECT_EQ(selected(), "ModeOneWay");
+  h.input().SetKey(KeyCode::JoystickButton0, true);
+  h.Frame();
+  h.input().SetKey(KeyCode::JoystickButton0, false);
+  h.Frame();
+  EXPECT_TRUE(IsShown("ScenesMenu"));
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::SelectedModeIndex), 0);
+  // Escape (or B) goes back a step.
+  tap(KeyCode::Escape);
+  EXPECT_TRUE(IsShown("ModesMenu"));
+  h.input().SetKey(KeyCode::JoystickButton1, true);
+  h.Frame();
+  h.input().SetKey(KeyCode::JoystickButton1, false);
+  h.Frame();
+  EXPECT_FALSE(IsShown("ModesMenu"));
+  // A dialog keeps the selection inside it.
+  tap(KeyCode::Escape);
+  ASSERT_TRUE(IsShown("QuitPopup"));
+  tap(KeyCode::DownArrow);
+  tap(KeyCode::RightArrow);
+  EXPECT_TRUE(selected() == "QuitYesButton" || selected() == "QuitNoButton") << selected();
+  // A mouse press puts the frame away.
+  h.input().SetKey(KeyCode::Mouse0, true);
+  h.Frame();
+  h.input().SetKey(KeyCode::Mouse0, false);
+  h.Frame();
+  EXPECT_FALSE(IsShown("FocusFrame"));
 }

@@ -27,6 +27,7 @@
 #include "vehicle/ui/slider_text_reader.h"
 #include "vehicle/ui/speedometers.h"
 #include "vehicle/ui/steering_wheel_controller.h"
+#include "vehicle/ui/controls_visibility.h"
 #include "vehicle/ui/ui_controller.h"
 
 using namespace engine;
@@ -150,6 +151,44 @@ TEST_F(DrivingControls, PedalsBuildPressureWhileHeldAndLoseItWhenLetGo) {
     }
     EXPECT_NEAR(gas.input, r.want, 1e-4f) << "row " << (&r - rows);
     hold(false);
+  }
+}
+
+TEST_F(DrivingControls, TheControlsStepAsideWhileTheKeyboardOrAControllerDrivesAndComeBackAtATouch) {
+  enum class By { Key, Trigger, SwitchKey };
+  for (By by : {By::Key, By::Trigger, By::SwitchKey}) {
+    SCOPED_TRACE(static_cast<int>(by));
+    Load();
+    auto* look = GameObject::Find("GVM Controls")->GetComponent<OnScreenControlsVisibility>();
+    ASSERT_TRUE(look);
+    ASSERT_GE(look->groups.size(), 2u) << "the controls' canvas and the dashboard switches";
+    auto alpha = [&] { return look->groups.front()->alpha; };
+    h.Frames(10);
+    EXPECT_EQ(alpha(), 1) << "nothing drives yet";
+    if (by == By::Key) h.input().SetKey(KeyCode::W, true);
+    if (by == By::Trigger) h.input().SetAxis("RT", 0.6f);
+    if (by == By::SwitchKey) h.input().SetKey(KeyCode::Q, true);
+    h.Frames(20);  // 0.4 s: past the quarter-second fade
+    EXPECT_TRUE(look->hidden());
+    for (const auto& g : look->groups) EXPECT_EQ(g->alpha, 0);
+    // Hidden, the hardware still drives the bus through them.
+    if (by == By::Key) {
+      EXPECT_NEAR(bus->gasInput, 1, 1e-4f);
+    }
+    h.input().SetKey(KeyCode::W, false);
+    h.input().SetKey(KeyCode::Q, false);
+    h.input().ClearAxis("RT");
+    h.Frames(5);
+    EXPECT_TRUE(look->hidden()) << "they stay out of the way until a touch";
+    // A touch on the pedal brings them back and presses it as well.
+    h.input().TouchDown(0, Centre("BrakePedal"));
+    h.Frame();
+    EXPECT_FALSE(look->hidden());
+    EXPECT_EQ(alpha(), 1);
+    h.Frames(3);
+    EXPECT_TRUE(panel().brakeButton->pressing);
+    h.input().TouchUp(0);
+    h.Frame();
   }
 }
 

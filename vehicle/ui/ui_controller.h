@@ -52,6 +52,8 @@ class TROVA_GVM_UIController : public engine::Component,
   void OnPress(bool state) { pressing = state; }
   // Held this frame by a finger or by one of the bound keys.
   bool isHeld() const { return pressing || keyHeld_; }
+  // A bound key or axis (the keyboard, a game controller) holds it this frame.
+  bool heldByHardware() const { return keyHeld_ || AxisValue() > 0; }
 
   void Awake() override;
   void Update() override;
