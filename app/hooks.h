@@ -20,6 +20,9 @@ int RunPrefsCommand(const Options& options);
 // malformed or another process has the save.
 bool SetUpPreferences(engine::Engine& engine, const Options& options, std::string& error);
 
+// --report's "coins": every change of the balance, with its game time and scene.
+void TrackCoins(engine::Engine& engine);
+
 // True when a display can take a window.
 bool WindowAvailable();
 // Runs frames in a window until quit or --seconds; returns the run clock.

@@ -85,6 +85,7 @@ int Run(const Options& o) {
   if (!windowed && !SetUpHeadlessRendering(engine, o, error)) return Fail(error);
   if (!SetUpAudio(engine, o, windowed, error)) return Fail(error);
 
+  if (!o.report.empty()) TrackCoins(engine);
   engine.LoadNow(*first);
   std::unique_ptr<engine::ScriptPlayer> player;
   if (script) player = std::make_unique<engine::ScriptPlayer>(std::move(*script));
