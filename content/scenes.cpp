@@ -34,8 +34,6 @@ void RegisterScenes() {
   RegisterHighwayScenes();
   SceneManager::RegisterExtra("proving-ground", BuildProvingGround);
   RegisterRaceScenes();
-  // The difficulty race: a placeholder that gives the fee back until the race scenes take it.
-  if (!SceneManager::Find(7)) SceneManager::Register(7, "RacesComing", BuildRacesComing);
   InstallSceneSound();
   SceneManager::Register(6, "RaceSetup", BuildRaceSetupScene);
   SceneManager::Register(7, "CircuitRace", BuildCircuitRaceScene);

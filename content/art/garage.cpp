@@ -153,7 +153,7 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   env.skyGroundColor = Color::FromBytes(24, 28, 36);
   env.ambientSkyColor = Color::FromBytes(120, 130, 156);
   env.ambientGroundColor = Color::FromBytes(64, 58, 54);
-  env.ambientIntensity = 0.7f;
+  env.ambientIntensity = 0.6f;
   env.fog = false;
   env.sunSize = 0;
 
@@ -193,8 +193,8 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   // Lamps hang over the bay; spots on the turntable from the ceiling, cooler washes on the walls.
   for (float x : {-5.0f, 0.0f, 5.0f}) Piece("Ceiling Lamp", LampMesh(), {"Garage/Steel", "Garage/Light"}, {x, 7.6f, 0});
   const Color warm = Color::FromBytes(255, 236, 210), cool = Color::FromBytes(170, 196, 255);
-  AddLight("Spot Front", engine::LightType::Spot, {6, 8.5f, -8}, {0, 1, 0}, warm, 2.6f, 26, 75);
-  AddLight("Spot Back", engine::LightType::Spot, {-5, 8.5f, 6}, {0, 1, 0}, warm, 2.0f, 24, 75);
+  AddLight("Spot Front", engine::LightType::Spot, {6, 8.5f, -8}, {0, 1, 0}, warm, 1.5f, 26, 75);
+  AddLight("Spot Back", engine::LightType::Spot, {-5, 8.5f, 6}, {0, 1, 0}, warm, 1.1f, 24, 75);
   AddLight("Wall Wash Left", engine::LightType::Point, {-11, 5.5f, 0}, {-11, 5.5f, 0}, cool, 1.6f, 18);
   AddLight("Wall Wash Back", engine::LightType::Point, {4, 5.5f, 11}, {4, 5.5f, 11}, cool, 1.6f, 18);
   return room;

@@ -23,6 +23,7 @@
 #include "highway/options/image_effects.h"
 #include "highway/options/scene_look.h"
 #include "player_data/pref_keys.h"
+#include "racing/race_setup.h"
 #include "vehicle/gvm.h"
 
 using namespace engine;
@@ -306,7 +307,7 @@ void PlayMenus(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   backToModes->onClick.AddListener(m, [m] { m->EnableMenuhere(m->modsSelectionMenu); });
   menu.sceneSelectionMenu = scenes;
 
-  GameObject* race = PlayPanel("RaceMenu", root, 330, "CIRCUIT RACE: ENTRY FEE");
+  GameObject* race = PlayPanel("RaceMenu", root, 410, "CIRCUIT RACE: ENTRY FEE");
   Transform* rt = race->transform();
   const struct {
     const char* name;
@@ -329,6 +330,13 @@ void PlayMenus(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
     b->onClick.AddListener(m, [m, pay] { (m->*pay)(); });
     y -= 82;
   }
+  // A race of the player's own making: the set-up screen (scene 6).
+  auto* setup = race->AddComponent<CVLN::TROVA_MenuManager>();
+  ui::Button* custom = Button("CustomRaceButton", rt, Placement::Anchored({0.5f, 1}, {0, y - 6}, {440, 56}), "CUSTOM RACE", look::kGreen, 22);
+  custom->onClick.AddListener(setup, [setup] {
+    PlayerPrefs::Save();
+    setup->sceneloader();
+  });
   menu.multimodepanel = race;
 }
 
@@ -367,7 +375,7 @@ void BuildMainMenu(Scene& scene) {
   auto* light = key->AddComponent<Light>();
   light->type = LightType::Directional;
   light->color = Color::FromBytes(255, 240, 222);
-  light->intensity = 0.75f;
+  light->intensity = 0.55f;
   light->shadows = LightShadows::Soft;
   light->shadowStrength = 0.65f;
   key->AddComponent<TROVA_ZR_DirectionalLight_RT>();

@@ -13,8 +13,5 @@
 namespace content {
 
 void BuildMainMenu(engine::Scene& scene);
-// Scene 7 until the races land: says they are coming and takes the player back to the menu,
-// giving back the entry fee just paid (once).
-void BuildRacesComing(engine::Scene& scene);
 
 }  // namespace content

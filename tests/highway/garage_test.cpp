@@ -203,27 +203,6 @@ TEST_F(Garage, RaceFeesChargeOnceWriteTheDifficultyAndLoadTheRaceAfterThreeSecon
   }
 }
 
-TEST_F(Garage, TheRacePlaceholderGivesTheFeeBackOnce) {
-  if (SceneManager::Find(7)->name != "RacesComing") GTEST_SKIP() << "the race scenes are in";
-  OpenWith(700);
-  TROVA_ZR_MainMenuHandler::Instance()->easy();
-  h.Seconds(3.5);
-  ASSERT_EQ(SceneManager::GetActiveScene().buildIndex(), 7);
-  EXPECT_EQ(Coins(), 200);
-  ASSERT_TRUE(Press("RacesBackButton"));
-  TryPress("RacesBackButton");
-  h.Frames(2);
-  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
-  EXPECT_EQ(Coins(), 700);
-  // Reached without a fee (the reward scene's way), it gives nothing.
-  TROVA_ZR_MainMenuHandler::Instance()->RewardScene();
-  h.Frames(3);
-  ASSERT_EQ(SceneManager::GetActiveScene().buildIndex(), 7);
-  ASSERT_TRUE(Press("RacesBackButton"));
-  h.Frames(2);
-  EXPECT_EQ(Coins(), 700);
-}
-
 TEST_F(Garage, ModesShowTheirBestScoresAndSceneButtonsLoadBehindTheLoadingScreen) {
   PlayerPrefs::SetInt(PrefKeys::bestScoreTwoWay, 4321);
   PlayerPrefs::SetInt(PrefKeys::bestScoreBomb, 77);

@@ -14,13 +14,15 @@ void OnScreenControlsVisibility::Start() {
     if (!own) own = gameObject()->AddComponent<ui::CanvasGroup>();
     groups.emplace_back(own);
   }
+  for (TROVA_GVM_UIController* c : FindObjectsOfType<TROVA_GVM_UIController>(true)) controls_.emplace_back(c);
+  for (GVM_UIDashboardButton* b : FindObjectsOfType<GVM_UIDashboardButton>(true)) switches_.emplace_back(b);
 }
 
 bool OnScreenControlsVisibility::HardwareDrives() const {
-  for (const TROVA_GVM_UIController* c : FindObjectsOfType<TROVA_GVM_UIController>())
-    if (c->heldByHardware()) return true;
-  for (const GVM_UIDashboardButton* b : FindObjectsOfType<GVM_UIDashboardButton>())
-    if (b->hotkey != KeyCode::None && Input::GetKeyDown(b->hotkey)) return true;
+  for (const auto& c : controls_)
+    if (c && c->isActiveAndEnabled() && c->heldByHardware()) return true;
+  for (const auto& b : switches_)
+    if (b && b->hotkey != KeyCode::None && Input::GetKeyDown(b->hotkey)) return true;
   return false;
 }
 

@@ -12,6 +12,9 @@
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 
+class GVM_UIDashboardButton;
+class TROVA_GVM_UIController;
+
 class OnScreenControlsVisibility final : public engine::Component {
  public:
   std::vector<engine::Handle<engine::ui::CanvasGroup>> groups;
@@ -24,6 +27,10 @@ class OnScreenControlsVisibility final : public engine::Component {
 
  private:
   bool HardwareDrives() const;
+  // The scene's controls and switches, taken before the first frame (the scene builds them with
+  // the dashboard), so a frame looks them over without allocating.
+  std::vector<engine::Handle<TROVA_GVM_UIController>> controls_;
+  std::vector<engine::Handle<GVM_UIDashboardButton>> switches_;
   bool hidden_ = false;
   float alpha_ = 1;
 };

@@ -19,7 +19,8 @@ void main() {
 )";
 
 // Four filtered reads at the corners of a 4 x 4 block of the half picture: its mean, then what
-// of it is brighter than the threshold (by its brightest channel, keeping its colour).
+// of it is brighter than the threshold (by its luminance, keeping its colour): lamps, the sun and
+// what is lit near to white glow, a saturated colour in full light does not.
 const char* const kBrightFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -31,9 +32,9 @@ void main() {
   vec3 c = texture(uTex, vUv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uTex, vUv + uTexel * vec2(1.0, -1.0)).rgb +
            texture(uTex, vUv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uTex, vUv + uTexel * vec2(1.0, 1.0)).rgb;
   c *= 0.25;
-  float peak = max(c.r, max(c.g, c.b));
-  float glow = max(peak - uThreshold, 0.0) / max(1.0 - uThreshold, 1e-3);
-  fragColor = vec4(c * (glow / max(peak, 1e-3)), 1.0);
+  float lum = dot(c, vec3(0.299, 0.587, 0.114));
+  float glow = max(lum - uThreshold, 0.0) / max(1.0 - uThreshold, 1e-3);
+  fragColor = vec4(c * glow, 1.0);
 }
 )";
 

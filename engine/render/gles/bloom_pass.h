@@ -17,9 +17,9 @@ class BloomPass {
   BloomPass& operator=(const BloomPass&) = delete;
 
   // Reads `source` (width x height, a framebuffer with a colour attachment), adds the glow into
-  // `output` (outWidth x outHeight). `threshold`: brightest channel (0..1) above which a pixel
-  // glows; `intensity`: how much of the glow is added. Leaves the output framebuffer bound with
-  // blending off.
+  // `output` (outWidth x outHeight). `threshold`: luminance (0..1) above which a pixel glows;
+  // `intensity`: how much of the glow is added. Leaves the output framebuffer bound with blending
+  // off.
   void Apply(GLuint source, int width, int height, GLuint output, int outWidth, int outHeight, float threshold,
              float intensity);
   // False when its programs did not build (the pass then does nothing).

@@ -253,6 +253,9 @@ void main() {
   }
 #endif
   rgb = base.rgb * diffuse + highlight * uSpecular.y;
+  // A surface lit past white keeps its hue: all channels scaled by the brightest, instead of each
+  // clipped on its own (an orange bus in full sun would go yellow).
+  rgb /= max(1.0, max(rgb.r, max(rgb.g, rgb.b)));
 #else
   rgb = base.rgb;
 #endif
