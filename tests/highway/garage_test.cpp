@@ -519,3 +519,63 @@ TEST_F(Garage, TheMenuWorksWithTheKeyboardAndAGameController) {
   h.Frame();
   EXPECT_FALSE(IsShown("FocusFrame"));
 }
+
+// The upgrade law on a bus of its own (a template tuned to 160 km/h, 2 and 3 on the helpers).
+TEST_F(Garage, LevelsRunFromTheTemplatesFiguresToTheUpgradesEnd) {
+  content::RegisterScenes();
+  auto bus = [&](float maxspeed) {
+    TROVA_GVM_CarControllerV3* car = nullptr;
+    h.Load([&](Scene&) {
+      auto t = Resources::FindTemplate("PlayerCar1");
+      GameObject* copy = Instantiate(*t, Vector3{}, Quaternion::identity());
+      copy->SetActive(false);
+      car = copy->GetComponent<TROVA_GVM_CarControllerV3>();
+      car->maxspeed = maxspeed;
+      car->highwaySteeringHelper = 2;
+      car->highwayBrakingHelper = 3;
+      copy->SetActive(true);
+    });
+    h.Frame();
+    return car->GetComponent<TROVA_ZR_ModApplier>();
+  };
+  struct Case {
+    int level;
+    float speed, handling, brake;
+  };
+  for (const Case c : {Case{0, 160, 2, 3}, Case{1, 172, 2.4f, 3.2f}, Case{3, 196, 3.2f, 3.6f}, Case{5, 220, 4, 4}}) {
+    PlayerPrefs::DeleteAll();
+    TROVA_ZR_ModApplier* ap = bus(160);
+    ap->SetSpeedLevel(c.level);
+    ap->SetHandlingLevel(c.level);
+    ap->SetBrakeLevel(c.level);
+    ap->UpdateStats();
+    EXPECT_NEAR(ap->carController->maxspeed, c.speed, 1e-3f) << c.level;
+    EXPECT_NEAR(ap->carController->highwaySteeringHelper, c.handling, 1e-4f) << c.level;
+    EXPECT_NEAR(ap->carController->highwayBrakingHelper, c.brake, 1e-4f) << c.level;
+    // Past the end is ignored.
+    ap->SetSpeedLevel(6);
+    EXPECT_EQ(ap->speedLevel(), c.level);
+  }
+  // A template faster than the upgrades' end raises the end to its own speed: upgrading leaves it.
+  PlayerPrefs::DeleteAll();
+  TROVA_ZR_ModApplier* fast = bus(240);
+  h.Frame();
+  EXPECT_FLOAT_EQ(fast->maxUpgradeSpeed, 240);
+  fast->SetSpeedLevel(2);
+  fast->UpdateStats();
+  EXPECT_FLOAT_EQ(fast->carController->maxspeed, 240);
+  // A level stored outside 0..5 (a hand-edited save) is held to the range, and a stored wheel
+  // outside the catalogue keeps the bus's own.
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetInt("PlayerCar1(Clone)SpeedLevel", 9);
+  PlayerPrefs::SetInt("PlayerCar1(Clone)BrakeLevel", -4);
+  PlayerPrefs::SetInt("PlayerCar1(Clone)SelectedWheel", 40);
+  TROVA_ZR_ModApplier* odd = bus(160);
+  EXPECT_EQ(odd->speedLevel(), 5);
+  EXPECT_EQ(odd->brakeLevel(), 0);
+  EXPECT_FLOAT_EQ(odd->carController->maxspeed, 220);
+  EXPECT_FALSE(odd->selectedWheel);
+  // An unpainted bus keeps its factory paint; the keys are written back as the bus is shown.
+  EXPECT_EQ(odd->bodyColor, *odd->factoryBodyColor);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerCar1(Clone)SpeedLevel"), 5);
+}
