@@ -12,7 +12,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
-#include "highway/assets/lane_runner_properties.h"
+#include "highway/garage/siren_mount.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/lights/exhaust.h"
 #include "vehicle/lights/light.h"
@@ -141,48 +141,6 @@ void FitExhaust(GameObject& root) {
   }
 }
 
-bool FitSiren(TROVA_GVM_CarControllerV3& car, bool attached) {
-  std::vector<Transform*> heads, brakes;
-  for (const TROVA_GVM_Light* l : car.GetComponentsInChildren<TROVA_GVM_Light>(true)) {
-    if (l->lightType == LampType::HeadLight) heads.push_back(l->transform());
-    if (l->lightType == LampType::BrakeLight) brakes.push_back(l->transform());
-  }
-  if (heads.size() < 2 || brakes.size() < 2) {
-    Debug::Log(
-        "Vehicle is missing headlights or brakelights! In order to use sirens, you need to create at least two "
-        "headlights and two brakelights for your vehicles.");
-    return false;
-  }
-  const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
-  const std::shared_ptr<const Template> siren = props ? props->attachableSiren : nullptr;
-  if (!siren) {
-    vehicle_log::WarnOnce("The highway properties asset has no attachableSiren template: no siren is fitted");
-    return false;
-  }
-  Transform* chassis = car.chassis ? car.chassis->transform() : car.transform();
-  Transform* bus = car.transform();
-  const struct {
-    const char* group;
-    float yaw;
-    const std::vector<Transform*>& lamps;
-  } ends[] = {{"Front Siren Lights", 0, heads}, {"Rear Siren Lights", 180, brakes}};
-  for (const auto& end : ends) {
-    GameObject* group = GameObject::Create(end.group, chassis);
-    GameObject* copy = Instantiate(*siren, bus->position(), bus->rotation() * Quaternion::Euler(0, end.yaw, 0));
-    copy->transform()->SetParent(group->transform(), true);
-    int k = 0;
-    for (Transform* piece : copy->transform()->children()) {
-      if (k >= 2) break;
-      if (!piece->gameObject()->GetComponent<MeshRenderer>()) continue;
-      const float side = piece->localPosition().x >= 0 ? 0.25f : -0.25f;
-      piece->SetPosition(end.lamps[static_cast<size_t>(k)]->position());
-      const Vector3 p = piece->localPosition();
-      piece->SetLocalPosition({side, p.y, p.z});
-      ++k;
-    }
-    group->SetActive(attached);
-  }
-  return true;
-}
+bool FitSiren(TROVA_GVM_CarControllerV3& car, bool attached) { return static_cast<bool>(MountSiren(car, attached)); }
 
 }  // namespace content

@@ -28,7 +28,8 @@ void FitExhaust(engine::GameObject& root);
 // rear copy under the chassis, their two lamps moved to the height and depth of the bus's first
 // two head lamps (front) and brake lamps (rear), 0.25 m either side of the centre line. With
 // `attached` false they are built but left off. Returns false (and logs why) when the bus has
-// too few lamps or there is no siren template. This is the garage's siren, for any bus.
+// too few lamps or there is no siren template. This is the garage's siren (highway/garage/
+// siren_mount.h), for any bus.
 bool FitSiren(TROVA_GVM_CarControllerV3& car, bool attached = true);
 
 }  // namespace content

@@ -11,6 +11,7 @@
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/assets/wheels.h"
 #include "highway/garage/mod_buttons.h"
+#include "highway/garage/siren_mount.h"
 #include "player_data/player_prefs_x.h"
 #include "player_data/pref_keys.h"
 #include "vehicle/customization.h"
@@ -18,23 +19,6 @@
 
 using namespace engine;
 
-namespace {
-// The bus's lamp glass of one kind ("HeadLight", "BrakeLight"), in the order the model lists them.
-std::vector<Transform*> BusLampsOf(const TROVA_GVM_CarControllerV3& car, std::string_view kind) {
-  std::vector<Transform*> out;
-  Transform* lights = car.transform()->FindDeep("Lights");
-  if (!lights) return out;
-  for (Transform* t : lights->children())
-    if (t->gameObject()->name.starts_with(kind)) out.push_back(t);
-  return out;
-}
-
-// The body shell the siren rides on: the model's "Chassis", or the bus itself.
-Transform* BusChassisOf(const TROVA_GVM_CarControllerV3& car) {
-  Transform* c = car.transform()->FindDeep("Chassis");
-  return c ? c : car.transform();
-}
-}  // namespace
 
 std::string TROVA_ZR_ModApplier::Key(std::string_view suffix) const { return PrefKeys::Vehicle(gameObject()->name, suffix); }
 
@@ -163,47 +147,9 @@ void TROVA_ZR_ModApplier::CheckGroundGap() {
 void TROVA_ZR_ModApplier::CreateSirenforCar() {
   TROVA_GVM_CarControllerV3* car = carController;
   if (!car) return;
-  const std::vector<Transform*> heads = BusLampsOf(*car, "HeadLight"), brakes = BusLampsOf(*car, "BrakeLight");
-  if (heads.size() < 2 || brakes.size() < 2) {
-    Debug::Log(
-        "Vehicle is missing headlights or brakelights! In order to use sirens, you need to create at least two "
-        "headlights and two brakelights for your vehicles.");
-    return;
-  }
-  const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
-  const std::shared_ptr<const Template> siren = props ? props->attachableSiren : nullptr;
-  if (!siren) {
-    Debug::LogWarning("The highway properties name no attachableSiren template; no siren is built");
-    return;
-  }
-  Transform* chassis = BusChassisOf(*car);
-  const struct End {
-    const char* group;
-    float yaw;
-    const std::vector<Transform*>* lamps;
-    Handle<GameObject>* out;
-  } ends[] = {{"Front Siren Lights", 0, &heads, &attachedFrontSiren}, {"Rear Siren Lights", 180, &brakes, &attachedRearSiren}};
-  for (const End& end : ends) {
-    GameObject* group = GameObject::Create(end.group, chassis);
-    group->transform()->SetLocalPosition(Vector3::zero());
-    group->transform()->SetLocalRotation(Quaternion::identity());
-    GameObject* copy = Instantiate(*siren, car->transform()->position(),
-                                   car->transform()->rotation() * Quaternion::Euler(0, end.yaw, 0));
-    copy->transform()->SetParent(group->transform(), true);
-    int k = 0;
-    const std::vector<Transform*> pieces = copy->transform()->children();
-    for (Transform* piece : pieces) {
-      if (k >= 2) break;
-      if (!piece->gameObject()->GetComponent<MeshRenderer>()) continue;
-      const float side = piece->localPosition().x >= 0 ? 0.25f : -0.25f;
-      piece->SetPosition((*end.lamps)[static_cast<size_t>(k)]->position());
-      const Vector3 p = piece->localPosition();
-      piece->SetLocalPosition({side, p.y, p.z});
-      ++k;
-    }
-    *end.out = group;
-    group->SetActive(isSirenAttached);
-  }
+  const SirenGroups built = MountSiren(*car, isSirenAttached);
+  attachedFrontSiren = built.front;
+  attachedRearSiren = built.rear;
 }
 
 void TROVA_ZR_ModApplier::ToggleSirenhere() {
