@@ -48,6 +48,12 @@ class GarageTurntable final : public Component {
   }
 };
 
+// Turns an interface element on screen, in real time.
+class LoadingSpinner final : public Component {
+ public:
+  void Update() override { transform()->Rotate({0, 0, -240 * Time::unscaledDeltaTime()}); }
+};
+
 // The select button says whether the shown bus is the one driven; the tag over the bus says
 // whether it is the player's.
 class ShownBusState final : public Component {
@@ -247,9 +253,8 @@ void BuildLoadingScreen(TROVA_ZR_MainMenuHandler& menu) {
   Label("LoadingTip", s, Placement::Anchored({0.5f, 0.5f}, {0, 20}, {900, 40}),
         "Near misses in a row build a combo: keep it going for up to 2000 points a pass.", 20, look::kDim);
   ui::Image* track = ui::CreateImage("LoadingTrack", s, Placement::Anchored({0.5f, 0}, {0, 120}, {620, 18}), Color(1, 1, 1, 0.12f));
-  track->cornerRadius = 9;
+  track->cornerRadius = 6;
   ui::Image* bar = ui::CreateImage("LoadingBar", track->transform(), Placement::Stretch(), look::kOrange);
-  bar->cornerRadius = 9;
   bar->type = ui::Image::Type::Filled;
   bar->fillMethod = ui::Image::FillMethod::Horizontal;
   bar->fillAmount = 0;
@@ -258,6 +263,14 @@ void BuildLoadingScreen(TROVA_ZR_MainMenuHandler& menu) {
                            TextAnchor::MiddleCenter, true);
   Label("LoadingCaption", s, Placement::Anchored({0.5f, 0}, {0, 80}, {300, 30}), "LOADING", 18, look::kDim, TextAnchor::MiddleCenter,
         true);
+  // Turning while the load waits its three seconds and while it runs.
+  ui::Image* spin = ui::CreateImage("LoadingSpinner", s, Placement::Anchored({0.5f, 0}, {0, 200}, {56, 56}), look::kOrange);
+  spin->type = ui::Image::Type::Filled;
+  spin->fillMethod = ui::Image::FillMethod::Radial360;
+  spin->fillAmount = 0.75f;
+  spin->cornerRadius = 28;
+  spin->raycastTarget = false;
+  spin->gameObject()->AddComponent<LoadingSpinner>();
   screen->gameObject()->SetActive(false);
   menu.loadingScreen = screen->gameObject();
 }

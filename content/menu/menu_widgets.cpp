@@ -75,7 +75,12 @@ ui::Text* PriceTag(ui::Button* button, const std::string& text, float width) {
                                    Placement::Anchored({0.5f, 0}, {0, 6}, {width, 26}), Color(0, 0, 0, 0.45f));
   tag->cornerRadius = 8;
   tag->raycastTarget = false;
-  return Label("Price", tag->transform(), Placement::Stretch(4, 0, 4, 0), text, 18, look::kGold, ui::TextAnchor::MiddleCenter, true);
+  ui::Text* price = Label("Price", tag->transform(), Placement::Stretch(4, 0, 4, 0), text, 18, look::kGold, ui::TextAnchor::MiddleCenter, true);
+  // "UNLOCKED" and "UPGRADED" fit a small tag in a smaller size.
+  price->resizeTextForBestFit = true;
+  price->resizeTextMinSize = 10;
+  price->resizeTextMaxSize = 18;
+  return price;
 }
 
 ui::Navigator* AddMenuKeys(Transform* canvas, GameObject& holder) {

@@ -130,7 +130,10 @@ void TROVA_ZR_MainMenuHandler::Update() {
   ShowMenuPart(ModificationPanel, shown && shown->gameObject()->name == PrefKeys::SpawnedName("PlayerCar1"));
   // The loading screen shows how far the background load has gone.
   const float progress = async ? async->progress : 0.0f;
-  if (ui::Image* bar = loadingBar) bar->fillAmount = progress;
+  if (ui::Image* bar = loadingBar) {
+    bar->fillAmount = progress;
+    if (bar->enabled() != (progress > 0)) bar->SetEnabled(progress > 0);  // an empty bar draws nothing
+  }
   if (ui::Text* t = loadingText) t->text = ToString(progress * 100, "F0") + " %";
 }
 
