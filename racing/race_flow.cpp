@@ -16,11 +16,13 @@
 #include "engine/render/mesh_renderer.h"
 #include "player_data/coins.h"
 #include "player_data/pref_keys.h"
+#include "racing/camera_manager.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
 #include "racing/race_manager.h"
 #include "racing/race_screen.h"
 #include "racing/race_vehicle.h"
+#include "racing/racer_body.h"
 #include "racing/rank_manager.h"
 #include "racing/sound_manager.h"
 #include "racing/statistics.h"
@@ -56,6 +58,7 @@ void TROVA_RaceManager::Countdown(float delay) {
 Routine TROVA_RaceManager::CountdownRoutine(float delay) {
   if (_raceType == RaceType::TimeTrial) co_return;
   SwitchRaceState(RaceState::Racing);
+  if (TROVA_CameraManager* cameras = TROVA_CameraManager::instance.get()) cameras->ActivatePlayerCamera();
   TROVA_SoundManager* sound = TROVA_SoundManager::instance.get();
   if (sound && sound->musicStart == TROVA_SoundManager::MusicStart::BeforeCountdown) sound->StartMusic();
   co_await WaitForSeconds(delay);
@@ -253,8 +256,27 @@ void TROVA_RaceManager::PauseRace() {
 
 // ---- respawns and input ----
 
+const Transform* TROVA_RaceManager::FreeRespawnNode(const GameObject& racer, const Transform* node) const {
+  const auto* stats = racer.GetComponent<TROVA_Statistics>();
+  const BodyBox box = BodyBoxOf(racer);
+  if (!stats || box.empty || stats->path.empty()) return node;
+  const auto& path = stats->path;
+  const auto at = std::find_if(path.begin(), path.end(), [node](const Handle<Transform>& h) { return h.get() == node; });
+  if (at == path.end()) return node;
+  const size_t first = static_cast<size_t>(at - path.begin());
+  // Half a metre of room all round: two racers side by side would touch through their mirrors.
+  constexpr float kRoom = 0.5f;
+  for (int k = 0; k <= respawnNodesTried; ++k) {
+    const Transform* candidate = path[(first + static_cast<size_t>(k)) % path.size()].get();
+    if (!candidate) continue;
+    if (RacersInside(box, candidate->position() + Vector3{0, 0.1f, 0}, candidate->rotation(), kRoom, &racer).empty()) return candidate;
+  }
+  return node;  // every slot near is taken: it passes through until they have gone
+}
+
 void TROVA_RaceManager::RespawnRacer(GameObject& racer, const Transform* node, float ignoreCollisionTime) {
   if (!raceStarted || !node) return;
+  node = FreeRespawnNode(racer, node);
   const Vector3 at = node->position() + Vector3{0, 0.1f, 0};
   if (auto* body = racer.GetComponent<RigidBody>()) {
     body->SetVelocity({});

@@ -10,9 +10,11 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
 #include "player_data/pref_keys.h"
+#include "racing/camera_manager.h"
 #include "racing/drift_point_controller.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
+#include "racing/opponent_control.h"
 #include "racing/progress_tracker.h"
 #include "racing/race_markers.h"
 #include "racing/race_screen.h"
@@ -156,11 +158,16 @@ void TROVA_RaceManager::SpawnRacers() {
   if (RaceScreen* screen = RaceScreen::instance.get()) screen->RefreshInRaceStandings();
   ApplyRacerPreferences();
   if (showStartingGrid) {
-    // The starting grid's start control begins the countdown; its camera comes with the race
-    // cameras.
+    // The starting grid's start control begins the countdown.
+    StartCoroutine(ShowStartingGrid());
     return;
   }
   Countdown(countdownDelay);
+}
+
+Routine TROVA_RaceManager::ShowStartingGrid() {
+  co_await WaitForSeconds(4.2f);
+  if (TROVA_CameraManager* cameras = TROVA_CameraManager::instance.get()) cameras->ActivateStartingGridCamera();
 }
 
 GameObject* TROVA_RaceManager::SpawnRacer(const std::shared_ptr<const Template>& t, const Transform& at, bool isPlayer) {
@@ -186,7 +193,23 @@ Component* TROVA_RaceManager::AddPlayerInput(GameObject& racer) {
 }
 
 Component* TROVA_RaceManager::AddAiDriver(GameObject& racer) {
-  auto* driver = racer.AddComponent<LapDriver>();
+  if (addAiDriver) return addAiDriver(racer);
+  auto* ai = racer.GetComponent<TROVA_OpponentControl>();
+  if (!ai) {
+    ai = racer.AddComponent<TROVA_OpponentControl>();
+  } else {
+    ai->SetEnabled(true);
+  }
+  return ai;
+}
+
+Component* TROVA_RaceManager::AddLapDriver(GameObject& racer) {
+  auto* driver = racer.GetComponent<LapDriver>();
+  if (driver) {
+    driver->SetEnabled(true);
+    return driver;
+  }
+  driver = racer.AddComponent<LapDriver>();
   TROVA_WaypointCircuit* r = route();
   if (r && r->numPoints > 1 && aiLine_.empty()) {
     const float length = r->distances.back();
@@ -242,6 +265,7 @@ void TROVA_RaceManager::ApplyRacerPreferences() {
     }
     if (showRacerNames && racerName) Instantiate(*racerName, racer->transform());
     if (showRacerPointers && opponentPointer) Instantiate(*opponentPointer, racer->transform());
+    if (auto* ai = racer->GetComponent<TROVA_OpponentControl>()) ai->SetDifficulty(aiDifficulty);
   }
 }
 

@@ -6,9 +6,9 @@
 // Everything else in the race reads its state.
 //
 // Every racer it spawns carries the race vehicle, a TROVA_Statistics and a TROVA_ProgressTracker;
-// the player's carries the tag "Player" and its input, each AI racer an AI driver (LapDriver on
-// the route until the race AI drives them). A racer put on the layer "IgnoreCollision" (respawn,
-// knock-out, ghost) passes through the others.
+// the player's carries the tag "Player" and its input, each AI racer the race AI
+// (TROVA_OpponentControl). A racer put on the layer "IgnoreCollision" (respawn, knock-out, ghost)
+// passes through the others.
 //
 // Lifecycle: Awake loads the stored race set-up (with loadRacePreferences); Start adjusts the
 // set-up to the race type, sets up the route, spawns and names the racers and starts the
@@ -117,19 +117,26 @@ class TROVA_RaceManager : public RaceHost {
   // The player's input component, made by the scene (the race's player input for a person, the
   // AI for a demo run); none: the player's racer has no input of its own.
   std::function<engine::Component*(engine::GameObject& racer)> addPlayerInput;
-  // AI pace: every AI driver drives at its difficulty's pace times a factor drawn from
+  // The AI driver of a racer; none: the race AI (TROVA_OpponentControl). A bench or test may
+  // race the plain lap driver instead (AddLapDriver).
+  std::function<engine::Component*(engine::GameObject& racer)> addAiDriver;
+  // Lap drivers' pace: each drives at its difficulty's pace times a factor drawn from
   // 1 - aiPaceVariety .. 1, so the order is not fixed by the grid.
   float aiPaceVariety = 0.08f;
-  // The route as a centre line for the AI, every this many metres.
+  // The route as a centre line for lap drivers, every this many metres.
   float aiLineSpacing = 2;
-  // A racer the lap driver cannot get moving (at most aiStuckSpeed, in its speed unit) for
-  // aiStuckTime seconds is put back on the track, as the race AI will do for itself.
+  // A racer a lap driver cannot get moving (at most aiStuckSpeed, in its speed unit) for
+  // aiStuckTime seconds is put back on the track (the race AI reverses out and asks for it itself).
   float aiStuckSpeed = 3, aiStuckTime = 10;
+  // A respawn's slot taken by another racer: the next nodes along the route are tried, this many.
+  int respawnNodesTried = 6;
 
   // ---- called by the statistics ----
   void EndRace(int rank);
   void KnockoutRacer(TROVA_Statistics& racer);
   TROVA_Statistics* GetLastPlace() const;
+  // Puts the racer back at `node` (raised 0.1 m, turned as it), or at the first of the nodes after
+  // it along the route where it would stand inside no other racer.
   void RespawnRacer(engine::GameObject& racer, const engine::Transform* node, float ignoreCollisionTime);
   void DisableRacerInput(engine::GameObject& racer);
   void CreateGhostVehicle(engine::GameObject& racer);
@@ -147,6 +154,9 @@ class TROVA_RaceManager : public RaceHost {
   void TimeTrialStart();  // the first crossing of a time trial's start line
   // The racer's AI driver (switched on), added when it has none.
   engine::Component* AddAiDriver(engine::GameObject& racer);
+  // A plain lap driver on the route's centre line at the race's difficulty's pace (the player's
+  // racer at full pace), for benches and tests that race it instead of the race AI.
+  engine::Component* AddLapDriver(engine::GameObject& racer);
   engine::Component* AddPlayerInput(engine::GameObject& racer);
   TROVA_WaypointCircuit* route() const;
   // The racers spawned, in grid order.
@@ -176,6 +186,8 @@ class TROVA_RaceManager : public RaceHost {
   void RestoreLayers();
   void FreeStuckLapDrivers();
   engine::Routine CountdownRoutine(float delay);
+  engine::Routine ShowStartingGrid();
+  const engine::Transform* FreeRespawnNode(const engine::GameObject& racer, const engine::Transform* node) const;
   engine::Routine EndRaceRoutine();
   engine::Routine ClearCountdownText(float after);
   nlohmann::json ReportFigures() const;

@@ -5,6 +5,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/input_field.h"
 #include "player_data/pref_keys.h"
+#include "racing/camera_manager.h"
 #include "racing/race_manager.h"
 #include "racing/race_screen.h"
 #include "racing/race_vehicle.h"
@@ -89,6 +90,7 @@ void TROVA_TimeTrialConfig::Start() {
   TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
   if (!race) return;
   race->SwitchRaceState(TROVA_RaceManager::RaceState::Racing);
+  if (TROVA_CameraManager* cameras = TROVA_CameraManager::instance.get()) cameras->ActivatePlayerCamera();
   if (RaceVehicle* v = GetComponent<RaceVehicle>()) v->controllable = true;
   auto* stats = GetComponent<TROVA_Statistics>();
   if (race->timeTrialAutoDrive) {

@@ -6,7 +6,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/format.h"
-#include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/build.h"
 #include "player_data/pref_keys.h"
@@ -64,10 +63,7 @@ class RaceBoard final : public Component {
     RaceScreen* s = screen.get();
     const TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
     if (!s || !race) return;
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) s->PauseResume();
     const TROVA_Statistics* player = race->player();
-    if (Input::GetKeyDown(KeyCode::R) && player)
-      TROVA_RaceManager::instance->RespawnRacer(*player->gameObject(), player->lastPassedNode.get(), 3);
 
     const RaceState state = race->_raceState;
     Show(racePanel, state == RaceState::Racing || state == RaceState::StartingGrid);

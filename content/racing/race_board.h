@@ -3,7 +3,7 @@
 // the countdown, info messages, the wrong-way warning, speed and gear; the pause, fail and results
 // panels with their restart and exit controls; the fade. It reads the race's screen state
 // (RaceScreen), the player's statistics and the rank list every frame and writes nothing but its
-// own widgets. Escape or P pauses, R puts the player back on the track.
+// own widgets. The player's race input pauses and respawns (Escape, Return; the on-screen buttons).
 #include "engine/core/game_object.h"
 #include "racing/race_screen.h"
 

@@ -7,7 +7,6 @@
 #include "content/art/materials.h"
 #include "content/game_options.h"
 #include "content/racing/race_circuit.h"
-#include "content/racing/race_drivers.h"
 #include "content/racing/race_scene.h"
 #include "content/racing/race_surfaces.h"
 #include "content/racing/race_vehicles.h"
@@ -24,8 +23,11 @@
 #include "engine/services/run_report.h"
 #include "engine/services/telemetry.h"
 #include "player_data/pref_keys.h"
+#include "racing/input_manager.h"
 #include "racing/lap_driver.h"
 #include "racing/motorbike_controller.h"
+#include "racing/player_camera.h"
+#include "racing/player_control.h"
 
 using namespace engine;
 
@@ -139,7 +141,9 @@ void BuildRaceProvingGround(Scene& scene) {
   if (auto* driver = racer->GetComponent<CVLN::LapDriver>()) {
     ReportLaps(*driver);
   } else {
-    racer->AddComponent<DeviceDriver>()->racer = vehicle;
+    // The race's own input: the keyboard, a game controller or a script (no on-screen panel here).
+    GameObject::Create("InputManager")->AddComponent<CVLN::TROVA_InputManager>();
+    racer->AddComponent<CVLN::TROVA_PlayerControl>()->inputType = CVLN::TROVA_PlayerControl::InputTypes::Desktop;
   }
 
   GameObject* cam = GameObject::Create("Main Camera");
@@ -149,9 +153,7 @@ void BuildRaceProvingGround(Scene& scene) {
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 1200;
   cam->AddComponent<AudioListener>();  // the racer is heard from behind it, as it is seen
-  auto* chase = cam->AddComponent<RacerCamera>();
-  chase->racer = vehicle;
-  chase->FitTo(*vehicle);
+  cam->AddComponent<CVLN::TROVA_PlayerCamera>()->fitToTarget = true;
 }
 
 void RegisterRaceScenes() {

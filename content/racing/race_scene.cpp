@@ -9,19 +9,18 @@
 #include "content/game_options.h"
 #include "content/layers.h"
 #include "content/racing/race_board.h"
-#include "content/racing/race_drivers.h"
+#include "content/racing/race_camera_rig.h"
+#include "content/racing/race_controls.h"
 #include "content/racing/race_proving_ground.h"
 #include "content/racing/race_vehicles.h"
-#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
 #include "player_data/pref_keys.h"
-#include "racing/lap_driver.h"
+#include "racing/player_control.h"
 #include "racing/race_markers.h"
 #include "racing/race_screen.h"
 #include "racing/race_setup.h"
@@ -123,16 +122,10 @@ void Arch(GameObject& gate, float width, Color colour) {
   Show(gate, Primitives::Cube(), banner, {0, h * 0.5f + 0.6f, 0}, {width + 0.35f, 0.8f, 0.25f});
 }
 
-std::shared_ptr<Mesh> ArrowMesh() {
-  return art::CachedMesh("Race_WaypointArrow", true, [](art::MeshBuilder& b) {
-    b.Box({0, 0, -0.25f}, {0.35f, 0.2f, 1.0f});
-    b.Frustum({0, 0, 0.25f}, {0, 0, 1.05f}, 0.55f, 0.0f, 4);
-  });
-}
-
 std::shared_ptr<Mesh> PointerMesh() {
+  // Large enough to read on a minimap 200 m across.
   return art::CachedMesh("Race_MinimapPointer", false, [](art::MeshBuilder& b) {
-    b.Polygon({{0, 0, 3}, {2.2f, 0, -2.2f}, {0, 0, -1}, {-2.2f, 0, -2.2f}}, Vector3::up());
+    b.Polygon({{0, 0, 7.5f}, {5.5f, 0, -5.5f}, {0, 0, -2.5f}, {-5.5f, 0, -5.5f}}, Vector3::up());
   });
 }
 
@@ -250,7 +243,7 @@ void BuildHints(const art::CircuitPath& path, const art::CircuitLayout& layout, 
 }
 
 // Viewpoints round the circuit for the cinematic camera, outside the rails.
-void BuildViewpoints(const art::CircuitPath& path, const art::CircuitLayout& layout) {
+Transform* BuildViewpoints(const art::CircuitPath& path, const art::CircuitLayout& layout) {
   GameObject* views = GameObject::Create("CameraPositions");
   const float out = layout.roadWidth * 0.5f + layout.kerbWidth + layout.railOffset + 6;
   for (int k = 0; k < 8; ++k) {
@@ -261,6 +254,7 @@ void BuildViewpoints(const art::CircuitPath& path, const art::CircuitLayout& lay
     v->transform()->SetPosition(at);
     v->transform()->LookAt(Surface(path, i));
   }
+  return views->transform();
 }
 
 // A grandstand of tiers beside the start straight, facing the road.
@@ -313,8 +307,9 @@ RaceSceneParts BuildRaceScene(Scene& scene, const RaceSceneSetup& s) {
   Transform* checkpoints = BuildCheckpoints(path, layout, s, straights);
   DressCheckpoints(*checkpoints, layout.roadWidth + 2 * layout.kerbWidth + 1);
   BuildHints(path, layout, straights, radius);
-  BuildViewpoints(path, layout);
+  Transform* viewpoints = BuildViewpoints(path, layout);
   BuildGrandstand(path, layout);
+  BuildRaceCameras(path, viewpoints, kMinimapLayer, layout.roadWidth);
 
   // The race.
   GameObject* race = GameObject::Create("Race");
@@ -359,46 +354,19 @@ RaceSceneParts BuildRaceScene(Scene& scene, const RaceSceneSetup& s) {
   m->opponentPointer = Resources::FindTemplate("Race/OpponentPointer");
   // The podium pays ("mullevel" decides how much); the other places nothing.
   if (s.paysRewards) m->raceRewards = {{3}, {2}, {1}};
+  if (s.lapDrivers) m->addAiDriver = [m](GameObject& r) { return m->AddLapDriver(r); };
   if (s.autopilot) {
     m->addPlayerInput = [m](GameObject& r) { return m->AddAiDriver(r); };
   } else {
-    m->addPlayerInput = [](GameObject& r) -> Component* {
-      auto* d = r.AddComponent<DeviceDriver>();
-      d->racer = r.GetComponent<RaceVehicle>();
-      return d;
-    };
+    m->addPlayerInput = [](GameObject& r) -> Component* { return r.AddComponent<TROVA_PlayerControl>(); };
   }
   if (s.configure) s.configure(*m);
 
-  // The race's screen and its display.
+  // The player's controls, then the race's screen and its display over them.
+  BuildRaceControls(*race);
   RaceScreen* screen = BuildRaceBoard(*race);
   screen->restartCostsEntryFee = s.restartCostsEntryFee;
 
-  // The camera: a view down the grid until the player's racer is there, then behind it.
-  GameObject* cam = GameObject::Create("Main Camera");
-  cam->tag = "MainCamera";
-  auto* camera = cam->AddComponent<Camera>();
-  camera->fieldOfView = 60;
-  camera->nearClipPlane = 0.3f;
-  camera->farClipPlane = 1500;
-  camera->cullingMask = ~(1 << kMinimapLayer);
-  {
-    const size_t i = CircuitSampleAt(path, 25);
-    const Vector3 right = Vector3::Cross(Vector3::up(), path.tangents[i]).normalized();
-    cam->transform()->SetPosition(Surface(path, i) + right * 14 + Vector3{0, 9, 0});
-    cam->transform()->LookAt(Surface(path, CircuitSampleAt(path, -35)));
-  }
-  cam->AddComponent<AudioListener>();
-  cam->AddComponent<RacerCamera>()->followPlayer = true;
-  GameObject* arrow = GameObject::Create("WaypointArrow", cam->transform());
-  arrow->transform()->SetLocalPosition({0, 1.45f, 5});
-  arrow->transform()->SetLocalScale({0.4f, 0.4f, 0.4f});
-  arrow->AddComponent<MeshFilter>()->sharedMesh = ArrowMesh();
-  auto arrowLook = Flat("Race/WaypointArrow", Color::FromBytes(255, 200, 40));
-  arrowLook->emission = true;
-  arrowLook->emissionColor = Color::FromBytes(120, 90, 10);
-  arrow->AddComponent<MeshRenderer>()->SetSharedMaterial(arrowLook);
-  arrow->SetActive(false);  // shown by the player's waypoint arrow while the race runs
   return parts;
 }
 

@@ -3,7 +3,7 @@
 // (a node every dozen metres of the centre line), the starting grid behind the line, the finish
 // line, time checkpoints and speed traps, nitro triggers, brake zones before the tight bends and
 // cinematic viewpoints — and the race itself: the race manager, the rank manager, the sound
-// manager, the race's screen and its display, and a camera that follows the player.
+// manager, the race's screen and its display, the player's controls and the race's cameras.
 //
 //   scene 6 "RaceSetup": the set-up screen (name, race type, laps, opponents, difficulty, bus,
 //     stored in the race keys) over the proving circuit; "START RACE" builds the race from what
@@ -36,6 +36,7 @@ struct RaceSceneSetup {
   bool paysRewards = true;            // the podium pays by "mullevel"
   bool restartCostsEntryFee = true;
   bool autopilot = false;             // the AI drives the player's racer too (demos, --autopilot)
+  bool lapDrivers = false;            // the plain lap driver races for the AI (benches)
   bool waitForStart = false;          // the race wakes when something activates it (scene 6's start)
   float countdownDelay = 3;
   float initialCheckpointTime = 20;   // s on the clock at the start of a checkpoint race

@@ -1,10 +1,12 @@
 #include "content/racing/race_vehicles.h"
-#include "content/racing/race_surfaces.h"
+
+#include <algorithm>
 
 #include "content/art/library.h"
 #include "content/art/materials.h"
 #include "content/art/motorbike.h"
 #include "content/art/vehicle_kit.h"
+#include "content/racing/race_surfaces.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -14,6 +16,8 @@
 #include "engine/render/particles.h"
 #include "racing/car_controller.h"
 #include "racing/motorbike_controller.h"
+#include "racing/opponent_control.h"
+#include "racing/player_camera.h"
 
 using namespace engine;
 using namespace CVLN;
@@ -128,6 +132,27 @@ void SetUpShared(RaceVehicle& v, const RaceTuning& t, const char* engineClip) {
     if (ClipRef clip = Clip(c)) v.crashSounds.push_back(clip);
 }
 
+// A viewpoint for the race's player camera, at `at` in the racer's frame looking along +z.
+void AddViewpoint(GameObject& root, const char* name, Vector3 at, TROVA_PlayerCamera::CameraMode mode) {
+  GameObject* g = GameObject::Create(name, root.transform());
+  g->transform()->SetLocalPosition(at);
+  g->AddComponent<TROVA_ChildCameraPosition>()->mode = mode;
+}
+
+// The race AI every racer carries, off until the race hands it the racer (an AI opponent, or the
+// player's after the finish): its rays sized to the vehicle, from a height that meets the bodies
+// of the others and the rails but not the road.
+void AddRaceAi(GameObject& root, float length, float width, float sensorHeight) {
+  auto* ai = root.AddComponent<TROVA_OpponentControl>();
+  ai->sensorHeight = sensorHeight;
+  // The rays start at the racer's middle: a long vehicle needs them longer by its extra length.
+  const float extra = std::max(0.0f, length - 4.5f) * 0.5f;
+  ai->forwardDistance = 18 + extra;
+  ai->angleDistance = 8 + extra;
+  ai->sidewayDistance = 2.5f + std::max(0.0f, width - 1.8f) * 0.5f;
+  ai->SetEnabled(false);
+}
+
 WheelCollider* AddWheelCollider(GameObject& holder, const std::string& name, Vector3 at, float radius, float travel) {
   GameObject* w = GameObject::Create(name, holder.transform());
   w->transform()->SetLocalPosition(at);
@@ -196,6 +221,11 @@ void BuildRaceBus(GameObject& root, const RaceTuning& t) {
   car->nitroAudioSource = AddSound(root, "Nitro Sound", {0, 1, -s.length * 0.5f});
   car->brakelightGroup = AddBrakeLights(root, {art::parts::kBrakeLightLeft, art::parts::kBrakeLightRight});
   car->nitroGroup = AddNitroFlames(root, 1.6f);
+  // Viewpoints: a low one at the front bumper, and the driver's seat (front left, eyes at about
+  // 0.6 of the height).
+  AddViewpoint(root, "BumperView", {0, 1.1f, s.length * 0.5f + 0.25f}, TROVA_PlayerCamera::CameraMode::Fixed);
+  AddViewpoint(root, "DriverView", {-s.width * 0.22f, s.height * 0.6f, s.length * 0.5f - 1.1f}, TROVA_PlayerCamera::CameraMode::FirstPerson);
+  AddRaceAi(root, s.length, s.width, 1.0f);
 }
 
 void BuildRaceMotorbike(GameObject& root, const RaceTuning& t) {
@@ -229,6 +259,9 @@ void BuildRaceMotorbike(GameObject& root, const RaceTuning& t) {
   bike->nitroAudioSource = AddSound(root, "Nitro Sound", {0, 0.6f, -0.9f});
   bike->brakelightGroup = AddBrakeLights(root, {art::parts::kBrakeLight});
   bike->nitroGroup = AddNitroFlames(root, 0.6f);
+  AddViewpoint(root, "TankView", {0, 1.05f, 0.35f}, TROVA_PlayerCamera::CameraMode::Fixed);
+  AddViewpoint(root, "RiderView", {0, s.height + 0.05f, 0.05f}, TROVA_PlayerCamera::CameraMode::FirstPerson);
+  AddRaceAi(root, s.length, s.width, 0.8f);
 }
 
 Template RaceTemplate(const RaceTuning& t) {

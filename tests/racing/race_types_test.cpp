@@ -1,6 +1,6 @@
 // Every race type end to end on a short oval built like the game's race scenes (content's race
-// scene on the art library's circuit road), the player's bus and the opponents driven by the lap
-// driver: who finishes and in what order, knock-outs, eliminations, checkpoint clocks, the time
+// scene on the art library's circuit road), the player's bus and the opponents driven by the race
+// AI: who finishes and in what order, knock-outs, eliminations, checkpoint clocks, the time
 // trial's start and ghost, speed traps, drift, the reward and the run report.
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@
 #include "racing/rank_manager.h"
 #include "racing/sound_manager.h"
 #include "racing/statistics.h"
+#include "tests/racing/race_scene_fixture.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
@@ -35,52 +36,7 @@ using RaceState = TROVA_RaceManager::RaceState;
 
 namespace {
 
-// About 600 m round: two 100 m straights and two bends of about 60 m radius.
-const content::art::CircuitLayout& Oval() {
-  static const content::art::CircuitLayout layout = [] {
-    content::art::CircuitLayout l;
-    l.name = "TestOval";
-    l.controlPoints = {{0, 0, 0},     {100, 0, 0},   {150, 0, 15},  {170, 0, 60}, {150, 0, 105},
-                       {100, 0, 120}, {0, 0, 120},   {-50, 0, 105}, {-70, 0, 60}, {-50, 0, 15}};
-    l.roadWidth = 14;
-    l.spacing = 2;
-    l.railOffset = 5;
-    return l;
-  }();
-  return layout;
-}
-
-class RaceTypes : public ::testing::Test {
- protected:
-  lrtest::Harness h;
-  content::RaceSceneParts parts;
-  TROVA_RaceManager* race = nullptr;
-  void SetUp() override { content::RegisterScenes(); }
-
-  // A race on the oval; every racer driven by the lap driver. Returns once the racers stand.
-  void Race(content::RaceSceneSetup s) {
-    s.layout = &Oval();
-    s.far = {{"Art/Hill_Small", {60, 0, 400}, 0}};
-    s.autopilot = true;
-    s.countdownDelay = 0.5f;
-    h.Load([&](Scene& scene) { parts = content::BuildRaceScene(scene, s); }, "TestRace", 100);
-    race = parts.manager;
-    h.Frame();
-  }
-  TROVA_Statistics* Player() const { return race->player(); }
-  std::vector<TROVA_Statistics*> Racers() const {
-    std::vector<TROVA_Statistics*> out;
-    for (const auto& r : race->racers())
-      if (r) out.push_back(r.get());
-    return out;
-  }
-  bool Until(const std::function<bool()>& done, double seconds) {
-    const double end = Time::time() + seconds;
-    while (Time::time() < end && !done()) h.Frame();
-    return done();
-  }
-  bool Started() { return Until([&] { return race->raceStarted; }, 10); }
-};
+class RaceTypes : public racetest::OvalRace {};
 
 TEST_F(RaceTypes, ACircuitRaceEndsWithEveryRacerHomeInTheOrderTheyFinishedAndPaysOnce) {
   PlayerPrefs::SetInt(PrefKeys::Currency, 1000);
@@ -301,11 +257,12 @@ TEST_F(RaceTypes, ATimedDriftRaceIsOneRacerWithADriftScorerFinishedByTheClock) {
   EXPECT_EQ(p->rank, DriftMedal(scorer->totalDriftPoints, race->goldDriftPoints, race->silverDriftPoints, race->bronzeDriftPoints));
 }
 
-// Until the race AI reverses out and respawns itself: a racer its lap driver cannot move for 10 s
-// is put back at its last node.
+// The plain lap driver cannot reverse: a racer it cannot move for 10 s is put back at its last node
+// by the race (the race AI asks for that itself).
 TEST_F(RaceTypes, ARacerTheLapDriverCannotMoveForTenSecondsIsPutBackOnTheTrack) {
   content::RaceSceneSetup s;
   s.racers = 2;
+  s.lapDrivers = true;
   Race(s);
   ASSERT_TRUE(Started());
   TROVA_Statistics* ai = nullptr;
