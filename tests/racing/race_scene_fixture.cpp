@@ -24,11 +24,11 @@ const content::art::CircuitLayout& Oval() {
 
 void OvalRace::SetUp() { content::RegisterScenes(); }
 
-void OvalRace::Race(content::RaceSceneSetup s, bool autopilot) {
+void OvalRace::Race(content::RaceSceneSetup s, bool autopilot, float countdownDelay) {
   s.layout = &Oval();
   s.far = {{"Art/Hill_Small", {60, 0, 400}, 0}};
   s.autopilot = autopilot;
-  s.countdownDelay = 0.5f;
+  s.countdownDelay = countdownDelay;
   h.Load([&](Scene& scene) { parts = content::BuildRaceScene(scene, s); }, "TestRace", 100);
   race = parts.manager;
   h.Frame();

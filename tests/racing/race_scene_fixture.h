@@ -26,8 +26,9 @@ class OvalRace : public ::testing::Test {
   void SetUp() override;
 
   // A race on the oval; with `autopilot` the AI drives the player's racer too, else the player's
-  // race input does. Returns once the racers stand.
-  void Race(content::RaceSceneSetup s, bool autopilot = true);
+  // race input does. The countdown begins `countdownDelay` s in (then 4 s to "GO!"). Returns once
+  // the racers stand.
+  void Race(content::RaceSceneSetup s, bool autopilot = true, float countdownDelay = 0.5f);
   CVLN::TROVA_Statistics* Player() const { return race->player(); }
   std::vector<CVLN::TROVA_Statistics*> Racers() const;
   // Frames until `done` or `seconds` of game time; whether `done` held.
