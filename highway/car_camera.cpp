@@ -137,12 +137,16 @@ void TROVA_ZR_CarCamera::LateUpdate() {
       // The run is over: carry on down the road at the last frame's pace.
       t->Translate(Vector3{0, 0, Mathf::Max(currentT, 0.0f)}, Space::World);
     }
+    const CameraMode was = cameraMode;
     switch (cameraSwitchCount) {
       case 2: cameraMode = CameraMode::Top; break;
       case 1: cameraMode = CameraMode::TPS; break;
       case 0: cameraMode = CameraMode::FPS; break;
       default: break;
     }
+    // Out of the cab the view cuts: easing from the hood point would carry the camera back
+    // through the bus's body.
+    if (was == CameraMode::FPS && cameraMode != CameraMode::FPS) cutToView_ = true;
     if (Speedo) Speedo->SetActive(cameraMode != CameraMode::FPS && !RunPaused());
   }
 
@@ -155,7 +159,12 @@ void TROVA_ZR_CarCamera::LateUpdate() {
 }
 
 void TROVA_ZR_CarCamera::Place(Vector3 pastPosition, Vector3 pastTarget, Vector3 target, float rate, float fov) {
-  transform()->SetPosition(SmoothApproach(pastPosition, pastTarget, target, rate));
+  if (cutToView_) {
+    cutToView_ = false;
+    transform()->SetPosition(target);
+  } else {
+    transform()->SetPosition(SmoothApproach(pastPosition, pastTarget, target, rate));
+  }
   targetFieldOfView = fov;
 }
 

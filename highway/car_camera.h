@@ -3,7 +3,8 @@
 // views: the high view (behind and above, over the road's centre line), the third-person view at
 // the bus's wheel-camera point, and the first-person view at its hood-camera point. Each view has
 // its own field of view; motion is smoothed by an exponential approach whose rate grows with the
-// bus's speed, and may shake a little with speed. The audio listener rides beside the camera at
+// bus's speed, and may shake a little with speed. Leaving the first-person view is a cut, so the
+// camera never travels through the bus. The audio listener rides beside the camera at
 // the bus's x, so the bus sounds centred. After the run ends the camera drifts on along the road.
 //
 // Units: m, degrees, km/h, seconds.
@@ -82,4 +83,5 @@ class TROVA_ZR_CarCamera : public engine::Component {
   float Ramp() const;
   bool RunPaused() const;
   int spawnedSub_ = 0, diedSub_ = 0;
+  bool cutToView_ = false;  // the next view is taken at once, not eased into
 };

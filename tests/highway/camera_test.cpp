@@ -221,6 +221,31 @@ TEST_F(ChaseCamera, EachViewSitsWhereItShouldWithItsFieldOfView) {
   }
 }
 
+// Leaving the cab is a cut: the camera never eases back out through the bus's body (its hull box,
+// 2.5 x 3 x 12 m), at speed or standing.
+TEST_F(ChaseCamera, LeavingTheFirstPersonViewNeverPassesThroughTheBus) {
+  for (float kmh : {100.0f, 0.0f}) {
+    SCOPED_TRACE(kmh);
+    Build({}, kmh);
+    PastIntro(2);
+    ASSERT_EQ(chase->cameraMode, View::FPS);
+    auto inside = [&] {
+      const Vector3 local = bus->transform()->InverseTransformPoint(Cam()) - Vector3{0, 1.7f, 0};
+      return std::fabs(local.x) < 1.25f && std::fabs(local.y) < 1.5f && std::fabs(local.z) < 6;
+    };
+    for (int view : {1, 2}) {
+      chase->ChangeCamera();
+      ASSERT_EQ(chase->cameraSwitchCount, view);
+      // The frame the button is pressed still shows the cab; from the next one on the camera is out.
+      h.Frame();
+      for (int f = 0; f < 120; ++f) {
+        h.Frame();
+        ASSERT_FALSE(inside()) << "view " << view << ", frame " << f << " at " << Cam().x << " " << Cam().y << " " << Cam().z;
+      }
+    }
+  }
+}
+
 TEST_F(ChaseCamera, AtAStandstillTheCameraHoldsItsPlace) {
   Build({}, 0);
   chase->cameraSwitchCount = 2;
