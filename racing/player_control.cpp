@@ -26,9 +26,10 @@ float ValueOf(const Handle<TROVA_UIButton>& b) { return b ? b->inputValue : 0.0f
 
 float LargerOf(float a, float b) { return std::fabs(a) >= std::fabs(b) ? a : b; }
 
-// The axes and buttons that tell a game controller is in use.
+// The axes and buttons that tell a game controller is in use. "Triggers" is RT - LT, which both
+// triggers held cancel out: the triggers are also watched on their own.
 constexpr const char* kControllerAxes[] = {"LeftAnalogHorizontal", "LeftAnalogVertical", "Triggers", "RightAnalogHorizontal",
-                                           "RightAnalogVertical"};
+                                           "RightAnalogVertical", "RT", "LT"};
 
 bool ControllerActive() {
   for (int b = 0; b < 20; ++b)

@@ -1,0 +1,183 @@
+// The player's race input on the oval: a keyboard drives the bus round a lap; the keyboard, a game
+// controller and the on-screen touch controls give the racer the same inputs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "racing/input_manager.h"
+#include "racing/mobile_controls.h"
+#include "racing/player_control.h"
+#include "racing/race_vehicle.h"
+#include "tests/racing/race_scene_fixture.h"
+
+using namespace engine;
+using namespace CVLN;
+
+namespace {
+
+class RaceInput : public racetest::OvalRace {
+ protected:
+  RaceVehicle* PlayerVehicle() const { return Player()->GetComponent<RaceVehicle>(); }
+  TROVA_PlayerControl* PlayerInput() const { return Player()->GetComponent<TROVA_PlayerControl>(); }
+  static Vector2 ControlCentre(const char* name) {
+    ui::EventSystem::current().Layout();  // a headless run lays out only when a pointer asks
+    GameObject* g = GameObject::Find(name);
+    EXPECT_TRUE(g) << name;
+    return g ? g->GetComponent<ui::RectTransform>()->screenRect().center() : Vector2{};
+  }
+};
+
+// A script at the keys, as a player would drive: W held up to 60 km/h, A or D while the look-ahead
+// point is more than 3 degrees off the nose. It goes through the keyboard's axes and the player's
+// race input only.
+TEST_F(RaceInput, AKeyboardScriptDrivesThePlayersBusRoundALap) {
+  content::RaceSceneSetup s;
+  s.racers = 1;
+  s.laps = 2;
+  Race(s, false);
+  ASSERT_TRUE(PlayerInput());
+  ASSERT_TRUE(PlayerInput()->isActiveAndEnabled());
+  ASSERT_TRUE(Started());
+  RaceVehicle* v = PlayerVehicle();
+  float fastest = 0;
+  const bool lapped = Until([&] {
+    const Transform* aim = Player()->target.get();
+    float angle = 0;
+    if (aim) {
+      const Vector3 local = Player()->transform()->InverseTransformPoint(aim->position());
+      angle = std::atan2(local.x, local.z) * Mathf::Rad2Deg;
+    }
+    h.input().SetKey(KeyCode::W, v->currentSpeed < 60);
+    h.input().SetKey(KeyCode::D, angle > 3);
+    h.input().SetKey(KeyCode::A, angle < -3);
+    fastest = std::max(fastest, v->currentSpeed);
+    return Player()->lap > 1;
+  }, 120);
+  EXPECT_TRUE(lapped);
+  EXPECT_GT(fastest, 40);
+  EXPECT_FALSE(PlayerInput()->autoAcceleration);
+}
+
+// One table: each row is what a player does on the keyboard, on a game controller and on the
+// touch panel, and what the racer must receive from each of them. The controller is picked up by
+// use ("Switched to Controller input") and the keyboard again when a key goes down.
+TEST_F(RaceInput, TheKeyboardAGameControllerAndTheTouchButtonsGiveTheSameRacerInputs) {
+  content::RaceSceneSetup s;
+  s.racers = 2;
+  Race(s, false, 120);  // on the grid throughout: the inputs arrive, nothing moves
+  TROVA_PlayerControl* input = PlayerInput();
+  ASSERT_TRUE(input);
+  ASSERT_EQ(input->inputType, TROVA_PlayerControl::InputTypes::Automatic);
+  RaceVehicle* v = PlayerVehicle();
+  ScriptedInput& in = h.input();
+  const KeyCode pad0 = KeyCode::JoystickButton0;
+  auto padButton = [&](int i) { return static_cast<KeyCode>(static_cast<int>(pad0) + i); };
+  struct Row {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::vector<std::pair<const char*, float>> padAxes;
+    std::vector<int> padButtons;  // 0 A, 1 B
+    std::vector<const char*> controls;
+    RacerInputs want;
+  } rows[] = {
+      {"throttle", {KeyCode::W}, {{"RT", 1}}, {}, {"Accelerate"}, {1, 0, 0, 0, false}},
+      {"brake", {KeyCode::S}, {{"LT", 1}}, {}, {"Brake"}, {0, 1, 0, 0, false}},
+      {"left", {KeyCode::A}, {{"LeftAnalogHorizontal", -1}}, {}, {"SteerLeft"}, {0, 0, -1, 0, false}},
+      {"right", {KeyCode::RightArrow}, {{"LeftAnalogHorizontal", 1}}, {}, {"SteerRight"}, {0, 0, 1, 0, false}},
+      {"handbrake", {KeyCode::Space}, {}, {1}, {"Handbrake"}, {0, 0, 0, 1, false}},
+      {"nitro", {KeyCode::LeftShift}, {}, {0}, {"Nitro"}, {0, 0, 0, 0, true}},
+      // (W and S are the one vertical axis: together they cancel, so the keyboard has no such row.)
+      {"throttle and brake: brake only", {}, {{"RT", 1}, {"LT", 1}}, {}, {"Accelerate", "Brake"},
+       {0, 1, 0, 0, false}},
+  };
+  auto expectInputs = [&](const RacerInputs& want, const char* source) {
+    const RacerInputs got = v->inputs();
+    EXPECT_NEAR(got.motor, want.motor, 1e-4f) << source;
+    EXPECT_NEAR(got.brake, want.brake, 1e-4f) << source;
+    EXPECT_NEAR(got.steer, want.steer, 1e-4f) << source;
+    EXPECT_NEAR(got.handbrake, want.handbrake, 1e-4f) << source;
+    EXPECT_EQ(got.nitro, want.nitro) << source;
+  };
+  auto rest = [&] {
+    h.Seconds(1);  // the key axes and the touch controls fall back
+    expectInputs({}, "at rest");
+  };
+  h.Seconds(1);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    // The keyboard (its axes ramp at 3 a second: full within a second).
+    if (!r.keys.empty()) {
+      for (KeyCode k : r.keys) in.SetKey(k, true);
+      h.Seconds(1);
+      EXPECT_EQ(input->inputController, TROVA_PlayerControl::InputController::Keyboard);
+      expectInputs(r.want, "keyboard");
+      for (KeyCode k : r.keys) in.SetKey(k, false);
+      rest();
+    }
+    // The game controller.
+    for (const auto& [axis, value] : r.padAxes) in.SetAxis(axis, value);
+    float triggers = 0;  // RT - LT, as the device layer gives it
+    for (const auto& [axis, value] : r.padAxes) triggers += std::string(axis) == "RT" ? value : std::string(axis) == "LT" ? -value : 0;
+    in.SetAxis("Triggers", triggers);
+    for (int b : r.padButtons) in.SetKey(padButton(b), true);
+    h.Frames(2);
+    EXPECT_EQ(input->inputController, TROVA_PlayerControl::InputController::XboxController);
+    expectInputs(r.want, "controller");
+    for (const auto& [axis, value] : r.padAxes) in.SetAxis(axis, 0);
+    in.SetAxis("Triggers", 0);
+    for (int b : r.padButtons) in.SetKey(padButton(b), false);
+    h.Frames(2);
+    expectInputs({}, "controller let go");
+    // The touch panel: a finger on each control, held past a pedal's full travel (1 / 1.5 s).
+    int finger = 0;
+    for (const char* c : r.controls) in.TouchDown(finger++, ControlCentre(c));
+    h.Seconds(1);
+    expectInputs(r.want, "touch");
+    for (int f = 0; f < finger; ++f) in.TouchUp(f);
+    rest();
+    // A key brings the keyboard back for the next row.
+    in.SetKey(KeyCode::UpArrow, true);
+    h.Frames(2);
+    in.SetKey(KeyCode::UpArrow, false);
+    rest();
+  }
+}
+
+// A touch pedal travels at 1.5 a second: a tap within one frame does nothing, a third of a second
+// gives half throttle. With automatic throttle the gas pedal is not needed and the brake still
+// cancels the throttle.
+TEST_F(RaceInput, TouchPedalsTravelInTwoThirdsOfASecondAndAutomaticThrottleStillBrakes) {
+  content::RaceSceneSetup s;
+  s.racers = 2;
+  Race(s, false, 120);
+  RaceVehicle* v = PlayerVehicle();
+  ScriptedInput& in = h.input();
+  const Vector2 gas = ControlCentre("Accelerate"), brake = ControlCentre("Brake");
+  h.Seconds(3);  // past the opening fade, which holds the screen's touches while it shows
+  in.TouchDown(0, gas);
+  in.TouchUp(0);
+  h.Frames(3);
+  EXPECT_EQ(v->inputs().motor, 0);
+  in.TouchDown(1, gas);
+  h.Seconds(1.0 / 3.0);
+  EXPECT_NEAR(v->inputs().motor, 0.5f, 0.031f);  // within a frame's travel (0.03)
+  in.TouchUp(1);
+  h.Seconds(1);
+  EXPECT_EQ(v->inputs().motor, 0);
+
+  PlayerInput()->autoAcceleration = true;
+  h.Frames(2);
+  EXPECT_EQ(v->inputs().motor, 1);
+  in.TouchDown(2, brake);
+  h.Seconds(1);
+  EXPECT_EQ(v->inputs().motor, 0);
+  EXPECT_NEAR(v->inputs().brake, 1, 1e-4f);
+}
+
+}  // namespace
