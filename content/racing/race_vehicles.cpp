@@ -132,10 +132,12 @@ void SetUpShared(RaceVehicle& v, const RaceTuning& t, const char* engineClip) {
     if (ClipRef clip = Clip(c)) v.crashSounds.push_back(clip);
 }
 
-// A viewpoint for the race's player camera, at `at` in the racer's frame looking along +z.
-void AddViewpoint(GameObject& root, const char* name, Vector3 at, TROVA_PlayerCamera::CameraMode mode) {
+// A viewpoint for the race's player camera, at `at` in the racer's frame looking along +z,
+// pitched down by `pitch` degrees.
+void AddViewpoint(GameObject& root, const char* name, Vector3 at, TROVA_PlayerCamera::CameraMode mode, float pitch = 0) {
   GameObject* g = GameObject::Create(name, root.transform());
   g->transform()->SetLocalPosition(at);
+  g->transform()->SetLocalRotation(Quaternion::Euler(pitch, 0, 0));
   g->AddComponent<TROVA_ChildCameraPosition>()->mode = mode;
 }
 
@@ -221,9 +223,9 @@ void BuildRaceBus(GameObject& root, const RaceTuning& t) {
   car->nitroAudioSource = AddSound(root, "Nitro Sound", {0, 1, -s.length * 0.5f});
   car->brakelightGroup = AddBrakeLights(root, {art::parts::kBrakeLightLeft, art::parts::kBrakeLightRight});
   car->nitroGroup = AddNitroFlames(root, 1.6f);
-  // Viewpoints: a low one at the front bumper, and the driver's seat (front left, eyes at about
-  // 0.6 of the height).
-  AddViewpoint(root, "BumperView", {0, 1.1f, s.length * 0.5f + 0.25f}, TROVA_PlayerCamera::CameraMode::Fixed);
+  // Viewpoints: over the front of the roof looking down the road past its edge, and the driver's
+  // seat (front left, eyes at about 0.6 of the height).
+  AddViewpoint(root, "RoofView", {0, s.height + 1.0f, s.length * 0.5f - 3.5f}, TROVA_PlayerCamera::CameraMode::Fixed, 8);
   AddViewpoint(root, "DriverView", {-s.width * 0.22f, s.height * 0.6f, s.length * 0.5f - 1.1f}, TROVA_PlayerCamera::CameraMode::FirstPerson);
   AddRaceAi(root, s.length, s.width, 1.0f);
 }
