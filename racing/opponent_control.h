@@ -104,6 +104,9 @@ class TROVA_OpponentControl : public engine::Component {
   RaceVehicle* vehicle() const;
   // The nitro routine is burning.
   bool nitroBurst() const { return nitroBurst_; }
+  // This frame's seven sensor rays and what they saw (the first half of Update). Casting them
+  // again in the same frame sees the same: bench_race times the AI with it.
+  void Sensors();
 
   void Awake() override;
   void OnEnable() override;
@@ -117,7 +120,6 @@ class TROVA_OpponentControl : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override;
 
  private:
-  void Sensors();
   void StuckWatch();
   void StartOvertake(engine::Transform& racer);
   void EndOvertake();

@@ -19,6 +19,16 @@
 //   sim_speed_race_8      simulated seconds per wall second over the whole race
 //   race_seconds          how long the race ran in game time
 //   finishers             racers home (8 unless one stopped)
+//
+// And the same race driven by the race AI (BM_CircuitRaceAi8): seven Hard AI opponents and the
+// player's racer on autopilot (the AI too), two laps.
+//
+//   sim_speed_ai_8        simulated seconds per wall second over the whole race
+//   us_ai_per_racer_step  the AI's own cost per racer per step, µs: each step, after the frame,
+//                         every AI's step (aim, throttle, steering, the inputs written) and its
+//                         seven sensor rays are run once more and timed; both see the same state
+//                         again and write the same, so the race runs as it would
+//   ai_racers             racers the AI drove
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -35,6 +45,7 @@
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "racing/lap_driver.h"
+#include "racing/opponent_control.h"
 #include "racing/race_manager.h"
 #include "racing/statistics.h"
 
@@ -144,6 +155,7 @@ void BM_CircuitRaceOfEight(benchmark::State& state) {
       s.racers = kRacers;
       s.laps = 2;
       s.autopilot = true;
+      s.lapDrivers = true;
       race = content::BuildRaceScene(scene, s).manager;
     });
     engine.LoadNow(*SceneManager::Find(100));
@@ -165,5 +177,58 @@ void BM_CircuitRaceOfEight(benchmark::State& state) {
   state.counters["finishers"] = finishers;
 }
 BENCHMARK(BM_CircuitRaceOfEight)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CircuitRaceAi8(benchmark::State& state) {
+  double simulated = 0, wall = 0, aiWall = 0, aiSteps = 0;
+  int finishers = 0, aiRacers = 0;
+  for (auto _ : state) {
+    Engine engine(Engine::Options{0.02, 1});
+    content::RegisterScenes();
+    CVLN::TROVA_RaceManager* race = nullptr;
+    SceneManager::Register(100, "BenchCircuitRaceAi", [&race](Scene& scene) {
+      content::RaceSceneSetup s;
+      s.racers = kRacers;
+      s.laps = 2;
+      s.difficulty = CVLN::AiDifficulty::Hard;
+      s.autopilot = true;
+      race = content::BuildRaceScene(scene, s).manager;
+    });
+    engine.LoadNow(*SceneManager::Find(100));
+    while (!race->raceStarted) engine.Frame();
+    std::vector<CVLN::TROVA_OpponentControl*> drivers;
+    for (const auto& r : race->racers())
+      if (auto* ai = r ? r->GetComponent<CVLN::TROVA_OpponentControl>() : nullptr; ai && ai->isActiveAndEnabled()) drivers.push_back(ai);
+    aiRacers = static_cast<int>(drivers.size());
+    auto home = [&] {
+      int n = 0;
+      for (const auto& r : race->racers()) n += r && r->finishedRace ? 1 : 0;
+      return n;
+    };
+    const double start = Time::time();
+    while (home() < kRacers && Time::time() - start < 600) {
+      const auto t0 = Clock::now();
+      engine.Frame();
+      const auto t1 = Clock::now();
+      int driving = 0;
+      for (CVLN::TROVA_OpponentControl* ai : drivers) {
+        if (!ai->isActiveAndEnabled()) continue;
+        ai->FixedUpdate();
+        ai->Sensors();
+        ++driving;
+      }
+      wall += Seconds(t1 - t0);
+      aiWall += Seconds(Clock::now() - t1);
+      aiSteps += driving;
+    }
+    simulated += Time::time() - start;
+    finishers = home();
+  }
+  state.counters["sim_speed_ai_8"] = wall > 0 ? simulated / wall : 0;
+  state.counters["us_ai_per_racer_step"] = aiSteps > 0 ? aiWall / aiSteps * 1e6 : 0;
+  state.counters["race_seconds"] = simulated / static_cast<double>(state.iterations());
+  state.counters["finishers"] = finishers;
+  state.counters["ai_racers"] = aiRacers;
+}
+BENCHMARK(BM_CircuitRaceAi8)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
