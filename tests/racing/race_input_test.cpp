@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "racing/input_manager.h"
 #include "racing/mobile_controls.h"
+#include "racing/opponent_control.h"
 #include "racing/player_control.h"
 #include "racing/race_vehicle.h"
 #include "tests/racing/race_scene_fixture.h"
@@ -33,13 +34,13 @@ class RaceInput : public racetest::OvalRace {
   }
 };
 
-// A script at the keys, as a player would drive: W held up to 60 km/h, A or D while the look-ahead
+// A script at the keys, as a player would drive, for the one lap of the race: W held up to 60 km/h, A or D while the look-ahead
 // point is more than 3 degrees off the nose. It goes through the keyboard's axes and the player's
 // race input only.
 TEST_F(RaceInput, AKeyboardScriptDrivesThePlayersBusRoundALap) {
   content::RaceSceneSetup s;
   s.racers = 1;
-  s.laps = 2;
+  s.laps = 1;
   Race(s, false);
   ASSERT_TRUE(PlayerInput());
   ASSERT_TRUE(PlayerInput()->isActiveAndEnabled());
@@ -57,11 +58,21 @@ TEST_F(RaceInput, AKeyboardScriptDrivesThePlayersBusRoundALap) {
     h.input().SetKey(KeyCode::D, angle > 3);
     h.input().SetKey(KeyCode::A, angle < -3);
     fastest = std::max(fastest, v->currentSpeed);
-    return Player()->lap > 1;
+    return Player()->finishedRace;
   }, 120);
   EXPECT_TRUE(lapped);
   EXPECT_GT(fastest, 40);
   EXPECT_FALSE(PlayerInput()->autoAcceleration);
+  // Home, with the race going on: the AI takes the bus over and drives on, keys or none.
+  for (KeyCode k : {KeyCode::W, KeyCode::A, KeyCode::D}) h.input().SetKey(k, false);
+  h.Frames(2);
+  EXPECT_FALSE(PlayerInput()->isActiveAndEnabled());
+  auto* ai = Player()->GetComponent<TROVA_OpponentControl>();
+  ASSERT_TRUE(ai);
+  EXPECT_TRUE(ai->isActiveAndEnabled());
+  EXPECT_TRUE(v->seat.IsDriver(*ai));
+  h.Seconds(8);
+  EXPECT_GT(v->currentSpeed, 20);
 }
 
 // One table: each row is what a player does on the keyboard, on a game controller and on the
