@@ -11,7 +11,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "racing/input_manager.h"
+#include "engine/physics/rigid_body.h"
 #include "racing/mobile_controls.h"
+#include "racing/player_camera.h"
+#include "racing/race_manager.h"
 #include "racing/opponent_control.h"
 #include "racing/player_control.h"
 #include "racing/race_vehicle.h"
@@ -158,6 +161,98 @@ TEST_F(RaceInput, TheKeyboardAGameControllerAndTheTouchButtonsGiveTheSameRacerIn
     in.SetKey(KeyCode::UpArrow, false);
     rest();
   }
+}
+
+// The commands, from the keyboard and from a game controller: the camera's views and looks, pause
+// and respawn (the controller's respawn button held puts the racer back every frame).
+TEST_F(RaceInput, TheCameraPauseAndRespawnCommandsWorkFromTheKeysAndTheController) {
+  content::RaceSceneSetup s;
+  s.racers = 2;
+  s.randomGrid = false;
+  s.playerStartRank = 1;
+  Race(s, false);
+  ASSERT_TRUE(Started());
+  ScriptedInput& in = h.input();
+  in.SetKey(KeyCode::W, true);
+  h.Seconds(4);
+  in.SetKey(KeyCode::W, false);
+  TROVA_PlayerControl* input = PlayerInput();
+  TROVA_PlayerCamera* cam = input->playerCam.get();
+  ASSERT_TRUE(cam);
+  auto pad = [](int i) { return static_cast<KeyCode>(static_cast<int>(KeyCode::JoystickButton0) + i); };
+  struct Source {
+    const char* name;
+    KeyCode next, left, right, back, pause, respawn;
+  } sources[] = {{"keyboard", KeyCode::V, KeyCode::Q, KeyCode::E, KeyCode::C, KeyCode::Escape, KeyCode::Return},
+                 {"controller", pad(6), pad(4), pad(5), pad(9), pad(7), pad(3)}};
+  auto tap = [&](KeyCode k) {
+    in.SetKey(k, true);
+    h.Frame();
+    in.SetKey(k, false);
+    h.Frame();
+  };
+  for (const Source& src : sources) {
+    SCOPED_TRACE(src.name);
+    h.Seconds(0.5);
+    // The views: chase -> roof -> driver -> chase.
+    for (int want : {0, 1, -1}) {
+      tap(src.next);
+      EXPECT_EQ(cam->index, want);
+      EXPECT_EQ(input->inputController == TROVA_PlayerControl::InputController::XboxController, src.next != KeyCode::V);
+    }
+    // The looks: left, right, both (back), back.
+    struct Look {
+      std::vector<KeyCode> held;
+      bool left, right, back;
+    } looks[] = {{{src.left}, true, false, false}, {{src.right}, false, true, false}, {{src.left, src.right}, true, true, true}, {{src.back}, false, false, true}};
+    for (const Look& l : looks) {
+      for (KeyCode k : l.held) in.SetKey(k, true);
+      h.Frames(2);
+      EXPECT_EQ(cam->lookLeft, l.left);
+      EXPECT_EQ(cam->lookRight, l.right);
+      EXPECT_EQ(cam->lookBack, l.back);
+      for (KeyCode k : l.held) in.SetKey(k, false);
+      h.Frames(2);
+      EXPECT_FALSE(cam->lookLeft || cam->lookRight || cam->lookBack);
+    }
+    // Pause and back.
+    tap(src.pause);
+    EXPECT_EQ(race->_raceState, TROVA_RaceManager::RaceState::Paused);
+    tap(src.pause);
+    EXPECT_EQ(race->_raceState, TROVA_RaceManager::RaceState::Racing);
+    // Respawn: back at the last passed node (or the first free one after it).
+    const Transform* node = Player()->lastPassedNode.get();
+    ASSERT_TRUE(node);
+    auto* body = Player()->GetComponent<RigidBody>();
+    auto moveAway = [&] {
+      body->SetPosition(node->position() + Vector3{0, 0.1f, 0} + node->right() * 4);
+      Player()->transform()->SetPosition(node->position() + Vector3{0, 0.1f, 0} + node->right() * 4);
+    };
+    auto atNode = [&] { return Vector3::Distance(Player()->transform()->position(), node->position() + Vector3{0, 0.1f, 0}) < 0.05f; };
+    moveAway();
+    in.SetKey(src.respawn, true);
+    h.Frame();
+    EXPECT_TRUE(atNode());
+    // Held on: each frame it is moved off the road, it is put back (at the node it passed last,
+    // which by then may be the next one).
+    int again = 0;
+    for (int f = 0; f < 5; ++f) {
+      moveAway();
+      const Vector3 away = Player()->transform()->position();
+      h.Frame();
+      again += Vector3::Distance(Player()->transform()->position(), away) > 1 ? 1 : 0;
+    }
+    in.SetKey(src.respawn, false);
+    h.Frame();
+    EXPECT_EQ(again, src.respawn == KeyCode::Return ? 0 : 5);  // a key: once a press; the button: every frame held
+    h.Seconds(3.5);  // through the respawn's 3 s without collisions
+  }
+  // Reversing faster than 2 m/s looks back by itself.
+  tap(KeyCode::UpArrow);  // the keyboard again
+  in.SetKey(KeyCode::S, true);
+  EXPECT_TRUE(Until([&] { return cam->lookBack; }, 8));
+  EXPECT_LE(Player()->transform()->InverseTransformDirection(Player()->GetComponent<RigidBody>()->velocity()).z, -2);
+  in.SetKey(KeyCode::S, false);
 }
 
 // A touch pedal travels at 1.5 a second: a tap within one frame does nothing, a third of a second
