@@ -21,7 +21,7 @@ const Color kControlBrake = Color::FromBytes(220, 60, 50, 150);
 const Color kControlNitro = Color::FromBytes(60, 140, 240, 160);
 
 // One on-screen control: a rounded plate with its label, working `action`.
-TROVA_UIButton* Control(const std::string& name, Transform* parent, const Placement& p, Action action, const std::string& label, int size,
+TROVA_UIButton* ControlButton(const std::string& name, Transform* parent, const Placement& p, Action action, const std::string& label, int size,
                         Color face = kControlFace) {
   ui::Image* plate = ui::CreateImage(name, parent, p, face);
   plate->cornerRadius = std::min(p.size.x, p.size.y) * 0.5f;
@@ -33,11 +33,11 @@ TROVA_UIButton* Control(const std::string& name, Transform* parent, const Placem
   return b;
 }
 
-Placement Corner(Vector2 anchor, Vector2 at, Vector2 size) { return Placement::Anchored(anchor, at, size); }
+Placement ControlCorner(Vector2 anchor, Vector2 at, Vector2 size) { return Placement::Anchored(anchor, at, size); }
 
 // A small text button that switches the panels.
-void PanelSwitch(const std::string& name, Transform* parent, const std::string& label, TROVA_MobileControlManager* mobile, bool toTilt) {
-  ui::Button* b = ui::CreateButton(name, parent, Corner({0, 0}, {232, 238}, {84, 40}), label, kControlFace, Color::white(), 18);
+void ControlPanelSwitch(const std::string& name, Transform* parent, const std::string& label, TROVA_MobileControlManager* mobile, bool toTilt) {
+  ui::Button* b = ui::CreateButton(name, parent, ControlCorner({0, 0}, {232, 238}, {84, 40}), label, kControlFace, Color::white(), 18);
   b->image()->cornerRadius = 10;
   b->onClick.AddListener(mobile, [mobile, toTilt] { toTilt ? mobile->tilllllt() : mobile->touuuccchhhh(); });
 }
@@ -57,29 +57,29 @@ RaceControls BuildRaceControls(GameObject& parent) {
 
   // The touch panel: arrows steer.
   GameObject* touch = ui::CreateElement("TouchPanel", root, Placement::Stretch())->gameObject();
-  Control("SteerLeft", touch->transform(), Corner({0, 0}, {30, 30}, {150, 150}), Action::SteerLeft, "\u2190", 80);
-  Control("SteerRight", touch->transform(), Corner({0, 0}, {200, 30}, {150, 150}), Action::SteerRight, "\u2192", 80);
-  Control("Brake", touch->transform(), Corner({1, 0}, {-170, 30}, {120, 170}), Action::Brake, "BRAKE", 22, kControlBrake);
-  Control("Accelerate", touch->transform(), Corner({1, 0}, {-30, 30}, {120, 210}), Action::Accelerate, "GAS", 26, kControlGas);
-  PanelSwitch("TiltSwitch", touch->transform(), "TILT", mobile, true);
+  ControlButton("SteerLeft", touch->transform(), ControlCorner({0, 0}, {30, 30}, {150, 150}), Action::SteerLeft, "\u2190", 80);
+  ControlButton("SteerRight", touch->transform(), ControlCorner({0, 0}, {200, 30}, {150, 150}), Action::SteerRight, "\u2192", 80);
+  ControlButton("Brake", touch->transform(), ControlCorner({1, 0}, {-170, 30}, {120, 170}), Action::Brake, "BRAKE", 22, kControlBrake);
+  ControlButton("Accelerate", touch->transform(), ControlCorner({1, 0}, {-30, 30}, {120, 210}), Action::Accelerate, "GAS", 26, kControlGas);
+  ControlPanelSwitch("TiltSwitch", touch->transform(), "TILT", mobile, true);
   mobile->touchPanel = touch;
 
   // The tilt panel: the device's tilt steers; brake left, throttle right.
   GameObject* tilt = ui::CreateElement("TiltPanel", root, Placement::Stretch())->gameObject();
-  Control("BrakeT", tilt->transform(), Corner({0, 0}, {30, 30}, {140, 190}), Action::BrakeT, "BRAKE", 24, kControlBrake);
-  Control("AccelerateT", tilt->transform(), Corner({1, 0}, {-30, 30}, {140, 210}), Action::AccelerateT, "GAS", 26, kControlGas);
-  PanelSwitch("TouchSwitch", tilt->transform(), "TOUCH", mobile, false);
+  ControlButton("BrakeT", tilt->transform(), ControlCorner({0, 0}, {30, 30}, {140, 190}), Action::BrakeT, "BRAKE", 24, kControlBrake);
+  ControlButton("AccelerateT", tilt->transform(), ControlCorner({1, 0}, {-30, 30}, {140, 210}), Action::AccelerateT, "GAS", 26, kControlGas);
+  ControlPanelSwitch("TouchSwitch", tilt->transform(), "TOUCH", mobile, false);
   tilt->SetActive(false);
   mobile->tiltPanel = tilt;
 
   // Shared by both.
   GameObject* shared = ui::CreateElement("CommonControls", root, Placement::Stretch())->gameObject();
   Transform* s = shared->transform();
-  Control("Handbrake", s, Corner({1, 0}, {-200, 230}, {100, 100}), Action::Handbrake, "HB", 28);
-  Control("Nitro", s, Corner({1, 0}, {-50, 270}, {110, 110}), Action::Nitro, "N2O", 26, kControlNitro);
-  Control("SwitchCamera", s, Corner({0, 0}, {30, 238}, {84, 52}), Action::SwitchCamera, "CAM", 20);
-  Control("Respawn", s, Corner({0, 0}, {126, 238}, {96, 52}), Action::Respawn, "RESET", 18);
-  Control("PauseButton", s, Corner({1, 1}, {-340, -24}, {64, 64}), Action::Pause, "II", 28);
+  ControlButton("Handbrake", s, ControlCorner({1, 0}, {-200, 230}, {100, 100}), Action::Handbrake, "HB", 28);
+  ControlButton("Nitro", s, ControlCorner({1, 0}, {-50, 270}, {110, 110}), Action::Nitro, "N2O", 26, kControlNitro);
+  ControlButton("SwitchCamera", s, ControlCorner({0, 0}, {30, 238}, {84, 52}), Action::SwitchCamera, "CAM", 20);
+  ControlButton("Respawn", s, ControlCorner({0, 0}, {126, 238}, {96, 52}), Action::Respawn, "RESET", 18);
+  ControlButton("PauseButton", s, ControlCorner({1, 1}, {-340, -24}, {64, 64}), Action::Pause, "II", 28);
   return out;
 }
 
