@@ -93,9 +93,30 @@ WheelParticles* TROVA_GVM_WheelCollider::WheelParticlesFor(size_t record) {
   g->transform()->SetLocalRotation(Quaternion::identity());
   WheelParticles* p = g->GetComponentInChildren<WheelParticles>();
   if (p) p->SetEmitting(false);
+  if (particleStartColor) {
+    for (ParticleSystem* ps : g->GetComponentsInChildren<ParticleSystem>(true)) ps->startColor = ps->startColor2 = *particleStartColor;
+  }
   allWheelParticles[record] = p;
   made_.push_back(record);
   return p;
+}
+
+void TROVA_GVM_WheelCollider::SetParticleStartColor(Color color) {
+  particleStartColor = color;
+  for (const size_t i : made_) {
+    WheelParticles* p = allWheelParticles[i];
+    if (!p) continue;
+    for (ParticleSystem* ps : p->gameObject()->GetComponentsInChildren<ParticleSystem>(true)) ps->startColor = ps->startColor2 = color;
+  }
+}
+
+std::optional<Color> TROVA_GVM_WheelCollider::ParticleStartColor() const {
+  for (const auto& h : allWheelParticles) {
+    const WheelParticles* p = h;
+    if (!p) continue;
+    if (const auto* ps = p->gameObject()->GetComponentInChildren<ParticleSystem>(true)) return ps->startColor;
+  }
+  return particleStartColor;
 }
 
 void TROVA_GVM_WheelCollider::FixedUpdate() {

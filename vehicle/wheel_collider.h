@@ -4,11 +4,13 @@
 // under it, measures slip, places and spins the visual wheel, and feeds skid marks, ground
 // particles and the skid sound to whichever of them the scene has.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/math/color.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigid_body.h"
@@ -62,12 +64,21 @@ class TROVA_GVM_WheelCollider : public engine::Component {
   std::string audioClip;  // the current surface's skid clip name
   engine::Handle<engine::AudioSource> audioSource;  // the skid source: the vehicle's shared one, or this wheel's
   std::vector<engine::Handle<WheelParticles>> allWheelParticles;  // by ground record; made on first slip
+  // The tuning screen's smoke colour: the start colour of every ground emitter of this wheel,
+  // those made later included. Unset, each keeps its template's colours.
+  std::optional<engine::Color> particleStartColor;
   float tractionHelpedSidewaysStiffness = 1;
   float compression = 0;
 
   engine::WheelCollider* wheelCollider();
   TROVA_GVM_Settings& GVMSettings();
   TROVA_GVM_GroundMaterials& GVMGroundMaterials();
+
+  // Gives every ground emitter made so far, and every one made later, `color` as its start colour.
+  void SetParticleStartColor(engine::Color color);
+  // The start colour of the first ground emitter (by record) made so far, else the colour set
+  // above; nothing when neither exists.
+  std::optional<engine::Color> ParticleStartColor() const;
 
   void Awake() override;
   void FixedUpdate() override;
