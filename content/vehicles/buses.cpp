@@ -16,6 +16,7 @@
 #include "highway/player_handler.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/gvm.h"
+#include "vehicle/saved_tuning.h"
 #include "vehicle/wheel_collider.h"
 
 using namespace engine;
@@ -182,6 +183,8 @@ Template BusTemplate(const BusTuning& t) {
     if (Transform* paint = FindPart(root.transform(), art::parts::kBody)) mods->bodyRenderer = paint->gameObject()->GetComponent<MeshRenderer>();
     mods->materialIndex = 0;
     mods->factoryBodyColor = art::MaterialRecipeColor("Paint/" + s.name);
+    // The set-up saved in the workshop, wherever the bus is made.
+    root.AddComponent<SavedTuning>();
     if (Transform* hood = root.transform()->Find(art::parts::kHoodCamera)) hood->gameObject()->AddComponent<TROVA_GVM_HoodCamera>();
     if (Transform* wheel = root.transform()->Find(art::parts::kWheelCamera))
       wheel->gameObject()->AddComponent<TROVA_GVM_WheelCamera>();

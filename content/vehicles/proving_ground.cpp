@@ -4,8 +4,10 @@
 #include "content/follow_camera.h"
 #include "content/game_options.h"
 #include "content/surfaces.h"
+#include "content/ui/customizer.h"
 #include "content/ui/dashboard.h"
 #include "content/vehicles/buses.h"
+#include "vehicle/ui/mobile_buttons.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/prefs/player_prefs.h"
@@ -79,7 +81,13 @@ void BuildProvingGround(Scene& scene) {
   camera->farClipPlane = 1500;
   cam->AddComponent<FollowCamera>();
   // The driving controls and instruments; there is no run here to show figures of.
-  BuildDashboard(scene, {.runFigures = false});
+  const Dashboard dash = BuildDashboard(scene, {.runFigures = false});
+  // The workshop (T, or the TUNE button): tune the bus, close it and drive to feel the change.
+  CustomizerOptions workshop;
+  workshop.toggleKey = KeyCode::T;
+  for (Component* c : {static_cast<Component*>(dash.controls), static_cast<Component*>(dash.display)})
+    if (c) workshop.hideWhileOpen.push_back(c->transform()->root()->gameObject());
+  BuildCustomizer(workshop);
 
   const int chosen = GameOptions::Current().bus;
   const int index = chosen >= 0 ? chosen : PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex);
