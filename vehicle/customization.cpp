@@ -30,13 +30,13 @@ namespace {
 // Marks a wheel model fitted by ChangeWheels, so the next change removes it.
 class FittedWheel final : public Component {};
 
-bool Missing(const Car* vehicle) {
+bool VehicleMissing(const Car* vehicle) {
   if (vehicle) return false;
   Debug::LogError("Vehicle is missing!");
   return true;
 }
 
-bool Finite(float v) { return std::isfinite(v); }
+bool FiniteFigure(float v) { return std::isfinite(v); }
 
 WheelCollider* WheelPhysics(const Handle<TROVA_GVM_WheelCollider>& w) {
   TROVA_GVM_WheelCollider* g = w;
@@ -44,13 +44,13 @@ WheelCollider* WheelPhysics(const Handle<TROVA_GVM_WheelCollider>& w) {
 }
 
 // The two front wheels; the rear ones with the extra rear axles.
-std::vector<WheelCollider*> Front(const Car& car) {
+std::vector<WheelCollider*> FrontWheels(const Car& car) {
   std::vector<WheelCollider*> out;
   for (const auto* h : {&car.FrontLeftWheelCollider, &car.FrontRightWheelCollider})
     if (WheelCollider* w = WheelPhysics(*h)) out.push_back(w);
   return out;
 }
-std::vector<WheelCollider*> Rear(const Car& car) {
+std::vector<WheelCollider*> RearWheels(const Car& car) {
   std::vector<WheelCollider*> out;
   for (const auto* h : {&car.RearLeftWheelCollider, &car.RearRightWheelCollider})
     if (WheelCollider* w = WheelPhysics(*h)) out.push_back(w);
@@ -70,13 +70,13 @@ void TargetPos(const std::vector<WheelCollider*>& wheels, float t) {
   for (WheelCollider* w : wheels) w->suspensionSpring.targetPosition = 1 - Mathf::Clamp01(t);
 }
 
-void Distance(const std::vector<WheelCollider*>& wheels, float d) {
+void SetTravel(const std::vector<WheelCollider*>& wheels, float d) {
   if (d <= 0) d = 0.05f;
   for (WheelCollider* w : wheels) w->suspensionDistance = d;
 }
 
 // The spring of every wheel of an axle: `left`'s, with one figure replaced.
-void Spring(const std::vector<WheelCollider*>& wheels, WheelCollider* left, float JointSpring::*field, float value) {
+void SetAxleSpring(const std::vector<WheelCollider*>& wheels, WheelCollider* left, float JointSpring::*field, float value) {
   if (!left) return;
   JointSpring s = left->suspensionSpring;
   s.*field = value;
@@ -100,7 +100,7 @@ const char* DrivetrainName(WheelType mode) {
   return "RWD";
 }
 
-std::string Key(const Car& car, std::string_view suffix) { return PrefKeys::Vehicle(car.gameObject()->name, suffix); }
+std::string TuningKey(const Car& car, std::string_view suffix) { return PrefKeys::Vehicle(car.gameObject()->name, suffix); }
 
 // The head lamps' engine lights, in the order the vehicle holds them.
 std::vector<Light*> HeadLamps(const Car& car) {
@@ -121,26 +121,26 @@ void ColourHeadLamps(const Car& car, Color color) {
 // ---- loading: each figure only when its key holds one ----
 
 void LoadFloat(const Car& car, std::string_view suffix, float current, void (*apply)(Car*, float), Car* vehicle) {
-  const std::string key = Key(car, suffix);
+  const std::string key = TuningKey(car, suffix);
   if (!PlayerPrefs::HasKey(key)) return;
   const float v = PlayerPrefs::GetFloat(key, current);
-  if (Finite(v) && v != current) apply(vehicle, v);
+  if (FiniteFigure(v) && v != current) apply(vehicle, v);
 }
 
 void LoadBool(const Car& car, std::string_view suffix, bool current, void (*apply)(Car*, bool), Car* vehicle) {
-  const bool v = PlayerPrefs::GetInt(Key(car, suffix), current ? 1 : 0) == 1;
+  const bool v = PlayerPrefs::GetInt(TuningKey(car, suffix), current ? 1 : 0) == 1;
   if (v != current) apply(vehicle, v);
 }
 
 // A colour stored by the codec, or nothing when its key is absent or does not hold four finite
 // floats (the codec would read a damaged value as transparent black).
 std::optional<Color> LoadColour(const Car& car, std::string_view suffix) {
-  const std::string key = Key(car, suffix);
+  const std::string key = TuningKey(car, suffix);
   if (!PlayerPrefs::HasKey(key)) return std::nullopt;
   const std::vector<float> f = TROVA_GVM_PlayerPrefsX::GetFloatArray(key);
   if (f.size() < 4) return std::nullopt;
   for (size_t i = 0; i < 4; ++i)
-    if (!Finite(f[i])) return std::nullopt;
+    if (!FiniteFigure(f[i])) return std::nullopt;
   return Color(f[0], f[1], f[2], f[3]);
 }
 
@@ -156,7 +156,7 @@ float RearLeft(const Car& car, float JointSpring::*field) {
 }  // namespace
 
 void UpdateGVM(Car* vehicle) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->isSleeping = false;
 }
 
@@ -183,39 +183,39 @@ void SetCustomizationMode(Car* vehicle, bool state) {
 }
 
 void SetSmokeParticle(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->PreviewSmokeParticle(state);
   UpdateGVM(vehicle);
 }
 
 void SetExhaustFlame(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   for (TROVA_GVM_Exhaust* e : vehicle->GetComponentsInChildren<TROVA_GVM_Exhaust>(true)) e->previewFlames = state;
   UpdateGVM(vehicle);
 }
 
 void SetSmokeColor(Car* vehicle, int, Color color) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   for (TROVA_GVM_WheelCollider* w : vehicle->GetComponentsInChildren<TROVA_GVM_WheelCollider>(true)) w->SetParticleStartColor(color);
   UpdateGVM(vehicle);
 }
 
 void SetHeadlightsColor(Car* vehicle, Color color) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->lowBeamHeadLightsOn = true;
   ColourHeadLamps(*vehicle, color);
   UpdateGVM(vehicle);
 }
 
 void SetFrontCambers(Car* vehicle, float camberAngle) {
-  if (Missing(vehicle) || !Finite(camberAngle)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(camberAngle)) return;
   for (const auto* h : {&vehicle->FrontLeftWheelCollider, &vehicle->FrontRightWheelCollider})
     if (TROVA_GVM_WheelCollider* w = *h) w->camber = camberAngle;
   UpdateGVM(vehicle);
 }
 
 void SetRearCambers(Car* vehicle, float camberAngle) {
-  if (Missing(vehicle) || !Finite(camberAngle)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(camberAngle)) return;
   for (TROVA_GVM_WheelCollider* w : vehicle->GetComponentsInChildren<TROVA_GVM_WheelCollider>(true)) {
     if (vehicle->FrontLeftWheelCollider == w || vehicle->FrontRightWheelCollider == w) continue;
     w->camber = camberAngle;
@@ -224,7 +224,7 @@ void SetRearCambers(Car* vehicle, float camberAngle) {
 }
 
 void ChangeWheels(Car* vehicle, const Template& wheel) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   for (TROVA_GVM_WheelCollider* w : vehicle->GetComponentsInChildren<TROVA_GVM_WheelCollider>(true)) {
     Transform* model = w->wheelModel;
     if (!model) continue;
@@ -252,19 +252,19 @@ void ChangeWheels(Car* vehicle, const Template& wheel) {
 }
 
 void SetFrontSuspensionsTargetPos(Car* vehicle, float t) {
-  if (Missing(vehicle) || !Finite(t)) return;
-  TargetPos(Front(*vehicle), t);
+  if (VehicleMissing(vehicle) || !FiniteFigure(t)) return;
+  TargetPos(FrontWheels(*vehicle), t);
   UpdateGVM(vehicle);
 }
 
 void SetRearSuspensionsTargetPos(Car* vehicle, float t) {
-  if (Missing(vehicle) || !Finite(t)) return;
-  TargetPos(Rear(*vehicle), t);
+  if (VehicleMissing(vehicle) || !FiniteFigure(t)) return;
+  TargetPos(RearWheels(*vehicle), t);
   UpdateGVM(vehicle);
 }
 
 void SetAllSuspensionsTargetPos(Car* vehicle, float t) {
-  if (Missing(vehicle) || !Finite(t)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(t)) return;
   std::vector<WheelCollider*> all = NamedFour(*vehicle);
   for (const auto& h : vehicle->ExtraRearWheelsCollider)
     if (WheelCollider* w = WheelPhysics(h)) all.push_back(w);
@@ -273,140 +273,140 @@ void SetAllSuspensionsTargetPos(Car* vehicle, float t) {
 }
 
 void SetFrontSuspensionsDistances(Car* vehicle, float d) {
-  if (Missing(vehicle) || !Finite(d)) return;
-  Distance(Front(*vehicle), d);
+  if (VehicleMissing(vehicle) || !FiniteFigure(d)) return;
+  SetTravel(FrontWheels(*vehicle), d);
   UpdateGVM(vehicle);
 }
 
 void SetRearSuspensionsDistances(Car* vehicle, float d) {
-  if (Missing(vehicle) || !Finite(d)) return;
-  Distance(Rear(*vehicle), d);
+  if (VehicleMissing(vehicle) || !FiniteFigure(d)) return;
+  SetTravel(RearWheels(*vehicle), d);
   UpdateGVM(vehicle);
 }
 
 void SetFrontSuspensionsSpringForce(Car* vehicle, float force) {
-  if (Missing(vehicle) || !Finite(force)) return;
-  Spring(Front(*vehicle), WheelPhysics(vehicle->FrontLeftWheelCollider), &JointSpring::spring, force);
+  if (VehicleMissing(vehicle) || !FiniteFigure(force)) return;
+  SetAxleSpring(FrontWheels(*vehicle), WheelPhysics(vehicle->FrontLeftWheelCollider), &JointSpring::spring, force);
   UpdateGVM(vehicle);
 }
 
 void SetRearSuspensionsSpringForce(Car* vehicle, float force) {
-  if (Missing(vehicle) || !Finite(force)) return;
-  Spring(Rear(*vehicle), WheelPhysics(vehicle->RearLeftWheelCollider), &JointSpring::spring, force);
+  if (VehicleMissing(vehicle) || !FiniteFigure(force)) return;
+  SetAxleSpring(RearWheels(*vehicle), WheelPhysics(vehicle->RearLeftWheelCollider), &JointSpring::spring, force);
   UpdateGVM(vehicle);
 }
 
 void SetFrontSuspensionsSpringDamper(Car* vehicle, float force) {
-  if (Missing(vehicle) || !Finite(force)) return;
-  Spring(Front(*vehicle), WheelPhysics(vehicle->FrontLeftWheelCollider), &JointSpring::damper, force);
+  if (VehicleMissing(vehicle) || !FiniteFigure(force)) return;
+  SetAxleSpring(FrontWheels(*vehicle), WheelPhysics(vehicle->FrontLeftWheelCollider), &JointSpring::damper, force);
   UpdateGVM(vehicle);
 }
 
 void SetRearSuspensionsSpringDamper(Car* vehicle, float force) {
-  if (Missing(vehicle) || !Finite(force)) return;
-  Spring(Rear(*vehicle), WheelPhysics(vehicle->RearLeftWheelCollider), &JointSpring::damper, force);
+  if (VehicleMissing(vehicle) || !FiniteFigure(force)) return;
+  SetAxleSpring(RearWheels(*vehicle), WheelPhysics(vehicle->RearLeftWheelCollider), &JointSpring::damper, force);
   UpdateGVM(vehicle);
 }
 
 void SetDrivetrainMode(Car* vehicle, WheelType mode) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->_wheelTypeChoise = mode;
   UpdateGVM(vehicle);
 }
 
 void SetGearShiftingThreshold(Car* vehicle, float targetValue) {
-  if (Missing(vehicle) || !Finite(targetValue)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(targetValue)) return;
   vehicle->gearShiftingThreshold = targetValue;
   UpdateGVM(vehicle);
 }
 
 void SetClutchThreshold(Car* vehicle, float targetValue) {
-  if (Missing(vehicle) || !Finite(targetValue)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(targetValue)) return;
   vehicle->clutchInertia = targetValue;
   UpdateGVM(vehicle);
 }
 
 void SetCounterSteering(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->applyCounterSteering = state;
   UpdateGVM(vehicle);
 }
 
 void SetNOS(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->useNOS = state;
   UpdateGVM(vehicle);
 }
 
 void SetTurbo(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->useTurbo = state;
   UpdateGVM(vehicle);
 }
 
 void SetUseExhaustFlame(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->useExhaustFlame = state;
   UpdateGVM(vehicle);
 }
 
 void SetRevLimiter(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->useRevLimiter = state;
   UpdateGVM(vehicle);
 }
 
 void SetClutchMargin(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->useClutchMarginAtFirstGear = state;
   UpdateGVM(vehicle);
 }
 
 void SetMaximumSpeed(Car* vehicle, float targetValue) {
-  if (Missing(vehicle) || !Finite(targetValue)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(targetValue)) return;
   vehicle->maxspeed = Mathf::Clamp(targetValue, kMinSpeed, kMaxSpeed);
   UpdateGVM(vehicle);
 }
 
 void SetMaximumTorque(Car* vehicle, float targetValue) {
-  if (Missing(vehicle) || !Finite(targetValue)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(targetValue)) return;
   vehicle->engineTorque = Mathf::Clamp(targetValue, kMinTorque, kMaxTorque);
   UpdateGVM(vehicle);
 }
 
 void SetMaximumBrake(Car* vehicle, float targetValue) {
-  if (Missing(vehicle) || !Finite(targetValue)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(targetValue)) return;
   vehicle->brakeTorque = Mathf::Clamp(targetValue, kMinBrake, kMaxBrake);
   UpdateGVM(vehicle);
 }
 
 void Repair(Car* vehicle) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->repairNow = true;
 }
 
 void SetESP(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->ESP = state;
 }
 
 void SetABS(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->ABS = state;
 }
 
 void SetTCS(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->TCS = state;
 }
 
 void SetSH(Car* vehicle, bool state) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   vehicle->steeringHelper = state;
 }
 
 void SetSHStrength(Car* vehicle, float value) {
-  if (Missing(vehicle) || !Finite(value)) return;
+  if (VehicleMissing(vehicle) || !FiniteFigure(value)) return;
   vehicle->steeringHelper = true;
   vehicle->steerHelperLinearVelStrength = value;
   vehicle->steerHelperAngularVelStrength = value;
@@ -417,12 +417,12 @@ void SetTransmission(bool automatic) {
 }
 
 void SaveStats(Car* vehicle) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   const Car& car = *vehicle;
   using S = JointSpring;
   namespace VS = VehicleSuffix;
-  auto f = [&](std::string_view suffix, float v) { PlayerPrefs::SetFloat(Key(car, suffix), v); };
-  auto b = [&](std::string_view suffix, bool v) { TROVA_GVM_PlayerPrefsX::SetBool(Key(car, suffix), v); };
+  auto f = [&](std::string_view suffix, float v) { PlayerPrefs::SetFloat(TuningKey(car, suffix), v); };
+  auto b = [&](std::string_view suffix, bool v) { TROVA_GVM_PlayerPrefsX::SetBool(TuningKey(car, suffix), v); };
 
   if (const TROVA_GVM_WheelCollider* w = car.FrontLeftWheelCollider) f(VS::FrontCamber, w->camber);
   if (const TROVA_GVM_WheelCollider* w = car.RearLeftWheelCollider) f(VS::RearCamber, w->camber);
@@ -437,29 +437,39 @@ void SaveStats(Car* vehicle) {
   f(VS::MaximumSpeed, car.maxspeed);
   f(VS::MaximumBrake, car.brakeTorque);
   f(VS::MaximumTorque, car.engineTorque);
-  PlayerPrefs::SetString(Key(car, VS::DrivetrainMode), DrivetrainName(car._wheelTypeChoise));
+  PlayerPrefs::SetString(TuningKey(car, VS::DrivetrainMode), DrivetrainName(car._wheelTypeChoise));
   f(VS::GearShiftingThreshold, car.gearShiftingThreshold);
   f(VS::ClutchingThreshold, car.clutchInertia);
   b(VS::CounterSteering, car.applyCounterSteering);
   if (const std::vector<Light*> heads = HeadLamps(car); !heads.empty())
-    TROVA_GVM_PlayerPrefsX::SetColor(Key(car, VS::HeadlightsColor), heads.front()->color);
+    TROVA_GVM_PlayerPrefsX::SetColor(TuningKey(car, VS::HeadlightsColor), heads.front()->color);
   if (const TROVA_GVM_WheelCollider* w = car.RearLeftWheelCollider)
-    if (const auto smoke = w->ParticleStartColor()) TROVA_GVM_PlayerPrefsX::SetColor(Key(car, VS::WheelsSmokeColor), *smoke);
+    if (const auto smoke = w->ParticleStartColor()) TROVA_GVM_PlayerPrefsX::SetColor(TuningKey(car, VS::WheelsSmokeColor), *smoke);
   b(VS::ABS, car.ABS);
   b(VS::ESP, car.ESP);
   b(VS::TCS, car.TCS);
   b(VS::SH, car.steeringHelper);
-  // Nitrous and turbo share their keys with the garage, where a 1 means bought: switching one off
-  // here must not take back what was paid for.
-  b(VS::NOS, car.useNOS || TROVA_GVM_PlayerPrefsX::GetBool(Key(car, VS::NOS)));
-  b(VS::Turbo, car.useTurbo || TROVA_GVM_PlayerPrefsX::GetBool(Key(car, VS::Turbo)));
+  // Nitrous and turbo share their keys with the garage, where they record what was bought: a
+  // tuning save keeps what the garage stored, so switching one off here never takes back what was
+  // paid for, and switching one on never buys it.
+  b(VS::NOS, TROVA_GVM_PlayerPrefsX::GetBool(TuningKey(car, VS::NOS)));
+  b(VS::Turbo, TROVA_GVM_PlayerPrefsX::GetBool(TuningKey(car, VS::Turbo)));
   b(VS::ExhaustFlame, car.useExhaustFlame);
   b(VS::RevLimiter, car.useRevLimiter);
   b(VS::ClutchMargin, car.useClutchMarginAtFirstGear);
 }
 
+bool HasSavedStats(const Car* vehicle) {
+  if (!vehicle) return false;
+  namespace VS = VehicleSuffix;
+  for (std::string_view suffix : {VS::FrontCamber, VS::RearCamber, VS::MaximumSpeed, VS::MaximumTorque, VS::MaximumBrake,
+                                  VS::DrivetrainMode, VS::GearShiftingThreshold})
+    if (PlayerPrefs::HasKey(TuningKey(*vehicle, suffix))) return true;
+  return false;
+}
+
 void LoadStats(Car* vehicle) {
-  if (Missing(vehicle)) return;
+  if (VehicleMissing(vehicle)) return;
   Car& car = *vehicle;
   using S = JointSpring;
   namespace VS = VehicleSuffix;
@@ -482,7 +492,7 @@ void LoadStats(Car* vehicle) {
   LoadFloat(car, VS::MaximumBrake, car.brakeTorque, SetMaximumBrake, vehicle);
   LoadFloat(car, VS::MaximumTorque, car.engineTorque, SetMaximumTorque, vehicle);
 
-  const std::string drive = PlayerPrefs::GetString(Key(car, VS::DrivetrainMode));
+  const std::string drive = PlayerPrefs::GetString(TuningKey(car, VS::DrivetrainMode));
   if (drive == "FWD") SetDrivetrainMode(vehicle, WheelType::FWD);
   if (drive == "RWD") SetDrivetrainMode(vehicle, WheelType::RWD);
   if (drive == "AWD") SetDrivetrainMode(vehicle, WheelType::AWD);

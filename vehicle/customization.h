@@ -15,8 +15,9 @@
 //
 // Saved keys: the vehicle object's name followed by the tuning suffixes of the key registry
 // ("PlayerCar1(Clone)_FrontSuspensionsSpring"); booleans and colours through the typed-value
-// codec. "NOS" and "Turbo" are the garage's keys too: a nitrous or turbo stored as bought is
-// never written back to 0 by a save (switching it off here lasts until the bus is made again).
+// codec. "NOS" and "Turbo" are the garage's keys too, where they record what was bought: a save
+// writes back what the garage stored, so the screen's nitrous and turbo switches last until the
+// bus is made again and never buy or sell either.
 #include "engine/core/math/color.h"
 #include "engine/core/resources.h"
 #include "vehicle/car_controller.h"
@@ -101,6 +102,9 @@ void SaveStats(TROVA_GVM_CarControllerV3* vehicle);
 // drivetrain other than "FWD", "RWD", "AWD"; a colour that does not decode) leaves its figure
 // exactly as it is.
 void LoadStats(TROVA_GVM_CarControllerV3* vehicle);
+// Whether the vehicle's set-up was ever saved (any of SaveStats' own figures is stored; the
+// garage writes "NOS" and "Turbo" on its own). No vehicle: false, silently.
+bool HasSavedStats(const TROVA_GVM_CarControllerV3* vehicle);
 
 // Wakes the vehicle (clears `isSleeping`), so its wheels show the change at once.
 void UpdateGVM(TROVA_GVM_CarControllerV3* vehicle);

@@ -4,5 +4,7 @@
 #include "vehicle/customization.h"
 
 void SavedTuning::Start() {
-  if (auto* car = GetComponent<TROVA_GVM_CarControllerV3>()) TROVA_GVM_Customization::LoadStats(car);
+  // A bus never tuned is left alone: whatever was set on it before its first frame stands.
+  auto* car = GetComponent<TROVA_GVM_CarControllerV3>();
+  if (TROVA_GVM_Customization::HasSavedStats(car)) TROVA_GVM_Customization::LoadStats(car);
 }

@@ -294,8 +294,15 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     // Forward force with the wheel held still.
     auto locked = [&]() { return solve(-vLong, dt * kF); };
     float w = 0, fx = 0;
-    if (!dynamic) {
+    if (!dynamic && motor == 0) {
       w = vLong / r;  // a held body's wheels just roll along
+    } else if (!dynamic) {
+      // A held body's driven wheel turns against its damping and brake only: nothing it pushes
+      // can move, so its tyre just slips (a car held on the spot at full throttle, smoking).
+      const float a = inertia / dt + rate;
+      w = (inertia / dt * wc.omega_ + motor) / a;
+      const float stop = brake / a;
+      w = std::fabs(w) <= stop ? 0.0f : w - std::copysign(stop, w);
     } else {
       const float dir = wc.omega_ > 0 ? 1.0f : (wc.omega_ < 0 ? -1.0f : 0.0f);
       bool stopped = dir == 0;

@@ -30,7 +30,7 @@ using WheelType = Car::WheelType;
 namespace {
 
 // Every figure the tuning saves or loads, wheel by wheel, to compare a bus before and after.
-struct SetUp {
+struct BusSetUp {
   struct Wheel {
     float camber, distance, spring, damper, target;
     bool operator==(const Wheel&) const = default;
@@ -40,11 +40,11 @@ struct SetUp {
   WheelType drive;
   bool counterSteering, abs, esp, tcs, sh, nos, turbo, flame, revLimiter, clutchMargin, lowBeams;
   std::vector<Color> headlights;
-  bool operator==(const SetUp&) const = default;
+  bool operator==(const BusSetUp&) const = default;
 };
 
-SetUp Read(Car& car) {
-  SetUp s;
+BusSetUp ReadSetUp(Car& car) {
+  BusSetUp s;
   for (TROVA_GVM_WheelCollider* w : car.GetComponentsInChildren<TROVA_GVM_WheelCollider>(true)) {
     const WheelCollider* p = w->wheelCollider();
     s.wheels.push_back({w->camber, p->suspensionDistance, p->suspensionSpring.spring, p->suspensionSpring.damper,
@@ -73,7 +73,7 @@ SetUp Read(Car& car) {
 }
 
 // Every figure of the set-up moved away from the bus's own.
-void TuneEverything(Car* car) {
+void TuneEveryFigure(Car* car) {
   Tune::SetFrontCambers(car, 2.5f);
   Tune::SetRearCambers(car, -1.5f);
   Tune::SetFrontSuspensionsDistances(car, 0.32f);
@@ -102,7 +102,7 @@ void TuneEverything(Car* car) {
   Tune::SetSmokeColor(car, 0, Color(1, 0, 0.5f, 1));
 }
 
-std::string Key(const Car* car, std::string_view suffix) { return PrefKeys::Vehicle(car->gameObject()->name, suffix); }
+std::string TuningKey(const Car* car, std::string_view suffix) { return PrefKeys::Vehicle(car->gameObject()->name, suffix); }
 
 class Tuning : public vtest::BusTest {
  protected:
@@ -287,10 +287,13 @@ TEST_F(Tuning, ChangingWheelsTwiceLeavesOnlyTheSecondSetOneCopyAWheelMirroredOnT
 TEST_F(Tuning, ARoundTripOfEveryKeyComesBackOnTheSameBusAndLeavesAnotherUntouched) {
   Car* bus = Ground(0);
   Car* other = Another("PlayerCar2");
-  const SetUp otherStock = Read(*other);
-  TuneEverything(bus);
+  const BusSetUp otherStock = ReadSetUp(*other);
+  // The garage sold this bus its nitrous and turbo (a tuning save keeps what the garage stored).
+  PlayerPrefs::SetInt(TuningKey(bus, VehicleSuffix::NOS), 1);
+  PlayerPrefs::SetInt(TuningKey(bus, VehicleSuffix::Turbo), 1);
+  TuneEveryFigure(bus);
   Tune::SaveStats(bus);
-  const SetUp tuned = Read(*bus);
+  const BusSetUp tuned = ReadSetUp(*bus);
 
   // The keys are the bus object's name and the registry's suffixes.
   const char* floats[] = {"_FrontCamber", "_RearCamber", "_FrontSuspensionsDistance", "_RearSuspensionsDistance",
@@ -310,14 +313,14 @@ TEST_F(Tuning, ARoundTripOfEveryKeyComesBackOnTheSameBusAndLeavesAnotherUntouche
 
   // The same bus made again (a later run) drives with the set-up; the other bus is as it was.
   Car* again = Another("PlayerCar1", {-8, 0.05f, 0});
-  SetUp loaded = Read(*again);
+  BusSetUp loaded = ReadSetUp(*again);
   EXPECT_FALSE(loaded.lowBeams) << "a loaded headlight colour does not switch the lamps on";
   loaded.lowBeams = tuned.lowBeams;
   EXPECT_TRUE(loaded == tuned);
   EXPECT_EQ(again->RearLeftWheelCollider->ParticleStartColor(), Color(1, 0, 0.5f, 1));
-  EXPECT_TRUE(Read(*other) == otherStock);
+  EXPECT_TRUE(ReadSetUp(*other) == otherStock);
   Tune::LoadStats(other);
-  EXPECT_TRUE(Read(*other) == otherStock);
+  EXPECT_TRUE(ReadSetUp(*other) == otherStock);
 }
 
 TEST_F(Tuning, ABusNeverTunedOrTunedBeforeAKeyExistedKeepsWhatHasNoKey) {
@@ -325,9 +328,9 @@ TEST_F(Tuning, ABusNeverTunedOrTunedBeforeAKeyExistedKeepsWhatHasNoKey) {
   // Spread the right wheels' springs from the left ones: a load that rewrote an axle from its
   // left wheel without a stored figure would show here.
   bus->FrontRightWheelCollider->wheelCollider()->suspensionSpring.damper = 12345;
-  const SetUp stock = Read(*bus);
+  const BusSetUp stock = ReadSetUp(*bus);
   Tune::LoadStats(bus);
-  EXPECT_TRUE(Read(*bus) == stock) << "nothing stored: nothing changes";
+  EXPECT_TRUE(ReadSetUp(*bus) == stock) << "nothing stored: nothing changes";
 
   // An older save: a few figures, one of another kind, one that is no drivetrain, a damaged colour.
   const std::string name = bus->gameObject()->name;
@@ -339,10 +342,10 @@ TEST_F(Tuning, ABusNeverTunedOrTunedBeforeAKeyExistedKeepsWhatHasNoKey) {
   PlayerPrefs::SetString(name + "_HeadlightsColor", "not a colour");
   PlayerPrefs::SetInt(name + "_ABS", 2);  // a boolean that is not 1 reads as false
   Tune::LoadStats(bus);
-  SetUp expected = stock;
+  BusSetUp expected = stock;
   expected.maxspeed = 190;
   for (size_t i = 2; i < expected.wheels.size(); ++i) expected.wheels[i].spring = 210000;
-  const SetUp now = Read(*bus);
+  const BusSetUp now = ReadSetUp(*bus);
   EXPECT_EQ(now.maxspeed, 190);
   EXPECT_EQ(now.wheels[2].spring, 210000);
   EXPECT_EQ(now.wheels[3].spring, 210000);
@@ -355,7 +358,7 @@ TEST_F(Tuning, ABusNeverTunedOrTunedBeforeAKeyExistedKeepsWhatHasNoKey) {
   EXPECT_TRUE(now == expected);
 }
 
-TEST_F(Tuning, ASaveWithNitrousOrTurboOffKeepsWhatTheGarageSold) {
+TEST_F(Tuning, ASaveKeepsTheNitrousAndTurboTheGarageSoldWhateverTheSwitchesSay) {
   Car* bus = Ground(0);
   const std::string name = bus->gameObject()->name;
   struct Case {
@@ -367,7 +370,8 @@ TEST_F(Tuning, ASaveWithNitrousOrTurboOffKeepsWhatTheGarageSold) {
       {"bought, switched off here", 1, false, 1},
       {"bought and on", 1, true, 1},
       {"never bought, off", -1, false, 0},
-      {"never bought, switched on here", 0, true, 1},
+      {"never bought, switched on here: the workshop does not sell it", 0, true, 0},
+      {"never bought, no key yet, switched on here", -1, true, 0},
   };
   for (const Case& c : cases) {
     for (std::string_view suffix : {VehicleSuffix::NOS, VehicleSuffix::Turbo}) {
@@ -390,7 +394,7 @@ TEST_F(Tuning, SmokeAndHeadlightColoursReachEveryEmitterAndLamp) {
   for (TROVA_GVM_WheelCollider* w : bus->GetComponentsInChildren<TROVA_GVM_WheelCollider>(true))
     EXPECT_FALSE(w->ParticleStartColor().has_value());
   Tune::SaveStats(bus);
-  EXPECT_FALSE(PlayerPrefs::HasKey(Key(bus, "_WheelsSmokeColor"))) << "no smoke yet, no smoke colour saved";
+  EXPECT_FALSE(PlayerPrefs::HasKey(TuningKey(bus, "_WheelsSmokeColor"))) << "no smoke yet, no smoke colour saved";
   Tune::SetSmokeColor(bus, 3, red);
   Tune::SetSmokeParticle(bus, true);  // spin the wheels in place
   h.Seconds(2);
@@ -411,7 +415,7 @@ TEST_F(Tuning, SmokeAndHeadlightColoursReachEveryEmitterAndLamp) {
   bus->lowBeamHeadLightsOn = false;
   Tune::SetHeadlightsColor(bus, blue);
   EXPECT_TRUE(bus->lowBeamHeadLightsOn);
-  const SetUp s = Read(*bus);
+  const BusSetUp s = ReadSetUp(*bus);
   ASSERT_FALSE(s.headlights.empty());
   for (const Color& c : s.headlights) EXPECT_EQ(c, blue);
 }
