@@ -8,6 +8,7 @@
 #include "content/menu/menu_parts.h"
 #include "content/menu/menu_widgets.h"
 #include "content/menu/options_panel.h"
+#include "content/ui/customizer.h"
 #include "content/ui/sprites.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_source.h"
@@ -25,6 +26,7 @@
 #include "player_data/pref_keys.h"
 #include "racing/race_setup.h"
 #include "vehicle/gvm.h"
+#include "vehicle/ui/customizer_example.h"
 
 using namespace engine;
 using ui::Placement;
@@ -59,10 +61,12 @@ class LoadingSpinner final : public Component {
 class ShownBusState final : public Component {
  public:
   Handle<ui::Text> selectLabel, tag;
+  Handle<GameObject> workshopButton;  // offered for an owned bus only
   void Update() override {
     const TROVA_ZR_MainMenuHandler* menu = TROVA_ZR_MainMenuHandler::Instance();
     if (!menu) return;
     const bool owned = menu->ShownCarOwned();
+    if (GameObject* w = workshopButton; w && w->activeSelf() != owned) w->SetActive(owned);
     const bool driven = owned && PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex) == menu->carIndex;
     if (ui::Text* t = selectLabel) t->text = driven ? "SELECTED" : "SELECT";
     if (ui::Text* t = tag) t->text = driven ? "YOUR BUS" : (owned ? "OWNED" : "FOR SALE");
@@ -76,6 +80,8 @@ class MenuBack final : public Component {
   void Back() {
     TROVA_ZR_MainMenuHandler* menu = TROVA_ZR_MainMenuHandler::Instance();
     if (!menu || menu->busy()) return;
+    // The workshop, open over the garage, hands the bus back first.
+    if (TROVA_GVM_CustomizerExample* w = TROVA_GVM_CustomizerExample::Instance(); w && w->isOpen()) return w->Close();
     if (GameObject* q = menu->quitpopup; q && q->activeSelf()) return menu->noQuit();
     for (const auto& d : dialogs)
       if (GameObject* g = d; g && g->activeSelf()) return g->SetActive(false);
@@ -379,6 +385,27 @@ void MoreMenu(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
 }
 }  // namespace
 
+// The tuning workshop over the garage: the garage's "WorkshopButton" opens it for the shown bus
+// when the player owns it; the garage's interface steps aside while it is open. What is saved
+// there goes with the bus into every run (the bus templates' SavedTuning).
+TROVA_GVM_CustomizerExample* GarageWorkshop(ui::Canvas& canvas, TROVA_ZR_MainMenuHandler& menu, ShownBusState& state) {
+  CustomizerOptions options;
+  options.openButton = false;
+  options.doneLabel = "DONE";
+  options.hideWhileOpen = {canvas.gameObject()};
+  TROVA_GVM_CustomizerExample* screen = BuildCustomizer(options);
+  Transform* slot = menu.carSelectionMenu ? menu.carSelectionMenu->transform()->FindDeep("WorkshopButton") : nullptr;
+  if (!slot) return screen;
+  auto* button = slot->gameObject()->GetComponent<ui::Button>();
+  TROVA_ZR_MainMenuHandler* m = &menu;
+  button->onClick.AddListener(screen, [screen, m] {
+    if (m->busy() || !m->ShownCarOwned()) return;
+    if (TROVA_GVM_CarControllerV3* bus = m->currentCar) screen->Open(bus);
+  });
+  state.workshopButton = slot->gameObject();
+  return screen;
+}
+
 void BuildMainMenu(Scene& scene) {
   art::GarageRoom room = art::BuildGarageRoom(scene);
 
@@ -431,6 +458,7 @@ void BuildMainMenu(Scene& scene) {
   MoreMenu(root, *menu);
   menu->carSelectionMenu = menu::BuildGaragePanel(root, *menu);
   TROVA_ZR_MainMenuHandler* m = menu;
+  TROVA_GVM_CustomizerExample* workshop = GarageWorkshop(*canvas, *m, *state);
   // The menu's music: the loader's first track carries on, the options choose another.
   const MenuMusic music = AddMenuMusicPlayer();
   if (GameObject* first = music.music->transform()->GetChild(0)->gameObject()) menu->mainMenuSoundtrack = first->GetComponent<AudioSource>();
@@ -461,6 +489,7 @@ void BuildMainMenu(Scene& scene) {
   zoomOut->gameObject()->SetActive(false);
   menu->zoonbuttonOn = zoomIn->gameObject();
   menu->zoombuttonoff = zoomOut->gameObject();
+  workshop->hideWhileOpen.emplace_back(zoomCanvas->gameObject());
 
   // The daily reward, sharing, the review prompt and the online line (the career layer's).
   MenuExtrasLayout extras;

@@ -8,6 +8,7 @@
 #include "highway/garage/mod_applier.h"
 #include "highway/menu/main_menu_handler.h"
 #include "highway/menu/purchase.h"
+#include "player_data/pref_keys.h"
 
 using namespace engine;
 
@@ -112,6 +113,9 @@ void TROVA_ZR_ModHandler::UpgradeSpeed() {
   if (!ap) return;
   Purchased();
   if (ap->speedLevel() + 1 <= TROVA_ZR_ModApplier::kMaxLevel) ap->SetSpeedLevel(ap->speedLevel() + 1);
+  // The top speed just bought replaces one saved in the tuning workshop (which a bus made later
+  // would otherwise put back over the level paid for).
+  PlayerPrefs::DeleteKey(ap->Key(VehicleSuffix::MaximumSpeed));
   ap->UpdateStats();
 }
 
