@@ -2,11 +2,15 @@
 // changes, and the set-up saved and loaded under each bus's own keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/format.h"
+#include "engine/core/math/mathf.h"
 #include "engine/core/log.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/prefs/player_prefs.h"
@@ -418,4 +422,61 @@ TEST_F(Tuning, SmokeAndHeadlightColoursReachEveryEmitterAndLamp) {
   const BusSetUp s = ReadSetUp(*bus);
   ASSERT_FALSE(s.headlights.empty());
   for (const Color& c : s.headlights) EXPECT_EQ(c, blue);
+}
+
+// The same scripted drive on the proving ground: full throttle from a standstill, then a steady
+// turn. What it measured.
+struct ProvingRun {
+  std::vector<float> upshiftSpeeds;  // km/h at each change to a higher gear
+  float frontSlip = 0;               // the front wheels' largest forward slip while accelerating
+  float roll = 0;                    // degrees, the largest body roll in the turn
+};
+
+TEST_F(Tuning, ATunedBusDrivesDifferentlyFromTheStockOneInTheExpectedDirection) {
+  auto drive = [&](bool tuned) {
+    Car* bus = Ground(0);
+    h.Frames(3);
+    if (tuned) {
+      // Stiffer springs, all-wheel drive in place of rear-wheel, an earlier upshift.
+      Tune::SetFrontSuspensionsSpringForce(bus, 3 * bus->FrontLeftWheelCollider->wheelCollider()->suspensionSpring.spring);
+      Tune::SetRearSuspensionsSpringForce(bus, 3 * bus->RearLeftWheelCollider->wheelCollider()->suspensionSpring.spring);
+      Tune::SetDrivetrainMode(bus, WheelType::AWD);
+      Tune::SetGearShiftingThreshold(bus, 0.6f);
+    }
+    ProvingRun run;
+    int gear = bus->currentGear;
+    Throttle(1);
+    const double accelerateUntil = h.engine.time.time + 25;
+    while (h.engine.time.time < accelerateUntil) {
+      h.Frame();
+      if (bus->currentGear > gear) run.upshiftSpeeds.push_back(bus->speed);
+      gear = bus->currentGear;
+      for (const auto* w : {&bus->FrontLeftWheelCollider, &bus->FrontRightWheelCollider})
+        run.frontSlip = std::max(run.frontSlip, (*w)->wheelSlipAmountForward);
+    }
+    Throttle(0.3f);
+    Steer(0.6f);
+    const double turnUntil = h.engine.time.time + 4;
+    while (h.engine.time.time < turnUntil) {
+      h.Frame();
+      run.roll = std::max(run.roll, std::fabs(Mathf::DeltaAngle(0, bus->transform()->eulerAngles().z)));
+    }
+    Steer(0);
+    Throttle(0);
+    return run;
+  };
+  const ProvingRun stock = drive(false), tuned = drive(true);
+  auto list = [](const std::vector<float>& v) {
+    std::string s;
+    for (float x : v) s += engine::FormatFixed(x, 0) + " ";
+    return s;
+  };
+  std::cout << "[ measure ] upshifts at km/h: stock " << list(stock.upshiftSpeeds) << "| tuned " << list(tuned.upshiftSpeeds)
+            << "\n[ measure ] front forward slip: stock " << stock.frontSlip << ", tuned " << tuned.frontSlip
+            << "\n[ measure ] roll in the turn: stock " << stock.roll << " deg, tuned " << tuned.roll << " deg\n";
+  ASSERT_FALSE(stock.upshiftSpeeds.empty());
+  ASSERT_FALSE(tuned.upshiftSpeeds.empty());
+  EXPECT_LT(tuned.upshiftSpeeds.front(), stock.upshiftSpeeds.front() * 0.85f) << "the earlier upshift comes at a lower speed";
+  EXPECT_GT(tuned.frontSlip, stock.frontSlip + 0.01f) << "driven front wheels slip forward; free-rolling ones hardly";
+  EXPECT_LT(tuned.roll, stock.roll * 0.8f) << "stiffer springs roll less";
 }
