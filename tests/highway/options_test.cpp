@@ -157,6 +157,21 @@ TEST_F(Options, ThePauseMenusOptionsHideItsButtonsUntilClosed) {
   EXPECT_EQ(Time::timeScale(), 1);
 }
 
+TEST_F(Options, ThePauseMenusWayBackBanksTheTrafficCoinsOnce) {
+  PlayerPrefs::SetInt(PrefKeys::Currency, 1000);
+  PlayerPrefs::SetInt(PrefKeys::Money, 150);  // coins from traffic hits, stored by the run
+  for (int visit = 0; visit < 2; ++visit) {
+    h.engine.LoadNow(*SceneManager::Find(2));
+    h.Seconds(4.5);
+    Press("PauseButton");
+    Press("Main MenuButton");
+    h.Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1) << "visit " << visit;
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Currency), 1150) << "paid on the first visit only, visit " << visit;
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Money), 0);
+  }
+}
+
 // ---- the look components ----
 
 TEST(SceneLook, AHeadLightsPoolFollowsItsLampAndTheTimeOfDay) {
