@@ -119,7 +119,7 @@ GameObject* BuildGaragePanel(Transform* parent, TROVA_ZR_MainMenuHandler& menu) 
     tabButtons.push_back(tab);
     x += 152;
   }
-  ui::RectTransform* area = ui::CreateElement("ClassArea", b, Placement::Stretch(0, 70, 0, 64));
+  ui::RectTransform* area = ui::CreateElement("ClassArea", b, Placement::Stretch(0, 8, 0, 64));
   Transform* a = area->transform();
   GameObject* upgrades = GarageClassPanel("Upgrades", a);
   GameObject* colours = GarageClassPanel("Colors", a);
@@ -192,8 +192,9 @@ GameObject* BuildGaragePanel(Transform* parent, TROVA_ZR_MainMenuHandler& menu) 
     ++i;
   }
 
-  // The customizer's way in: a slot kept for the workshop screen, hidden until it lands.
-  ui::Button* workshop = Button("WorkshopButton", root, Placement::Anchored({0.5f, 0}, {0, 12}, {300, 50}), "WORKSHOP", look::kSlate, 20);
+  // The tuning workshop's way in, at the right of the title; the menu binds it and shows it while
+  // the shown bus is owned.
+  ui::Button* workshop = Button("WorkshopButton", root, Placement::Anchored({1, 1}, {-14, -12}, {180, 40}), "WORKSHOP", look::kSlate, 18);
   workshop->gameObject()->SetActive(false);
 
   // "PURCHASED!", shown for three seconds after every upgrade step.

@@ -76,7 +76,9 @@ ui::Text* PriceTag(ui::Button* button, const std::string& text, float width) {
   tag->cornerRadius = 8;
   tag->raycastTarget = false;
   ui::Text* price = Label("Price", tag->transform(), Placement::Stretch(4, 0, 4, 0), text, 18, look::kGold, ui::TextAnchor::MiddleCenter, true);
-  // "UNLOCKED" and "UPGRADED" fit a small tag in a smaller size.
+  // "UNLOCKED" and "UPGRADED" fit a small tag in a smaller size, on one line (wrapped, the best
+  // fit would rather break the word in two).
+  price->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
   price->resizeTextForBestFit = true;
   price->resizeTextMinSize = 10;
   price->resizeTextMaxSize = 18;
