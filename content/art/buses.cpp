@@ -388,7 +388,7 @@ std::shared_ptr<engine::Mesh> ExhaustMesh() {
   });
 }
 
-const std::map<BusKind, BusInfo>& Table() {
+const std::map<BusKind, BusInfo>& BusTable() {
   static const std::map<BusKind, BusInfo> table = {
       {BusKind::City, {BusKind::City, "CityBus", 12.0f, 2.55f, 3.22f, kBusWheel, 2.1f, {3.3f, -2.6f}, RimStyle::Steel8}},
       {BusKind::Coach,
@@ -407,7 +407,7 @@ const std::map<BusKind, BusInfo>& Table() {
 
 }  // namespace
 
-const BusInfo& GetBusInfo(BusKind kind) { return Table().at(kind); }
+const BusInfo& GetBusInfo(BusKind kind) { return BusTable().at(kind); }
 
 std::string BusTemplateName(BusKind kind) {
   switch (kind) {

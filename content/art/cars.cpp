@@ -26,7 +26,7 @@ struct Shape {
   float bedFrom = 1e9f;              // pickups: the load bed starts behind this z
 };
 
-const std::map<CarKind, CarInfo>& Table() {
+const std::map<CarKind, CarInfo>& CarTable() {
   static const std::map<CarKind, CarInfo> table = {
       {CarKind::Hatchback, {CarKind::Hatchback, "Hatchback", 4.0f, 1.75f, 1.48f, {0.31f, 0.2f}, 1.5f, 1.25f, -1.25f}},
       {CarKind::Sedan, {CarKind::Sedan, "Sedan", 4.7f, 1.82f, 1.45f, {0.32f, 0.21f}, 1.56f, 1.4f, -1.4f}},
@@ -157,7 +157,7 @@ std::shared_ptr<engine::Mesh> TaxiSignMesh() {
 
 }  // namespace
 
-const CarInfo& GetCarInfo(CarKind kind) { return Table().at(kind); }
+const CarInfo& GetCarInfo(CarKind kind) { return CarTable().at(kind); }
 
 int CarPaintCount(CarKind kind) { return kind == CarKind::Taxi ? 1 : palette::kCarPaintCount; }
 

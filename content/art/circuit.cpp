@@ -5,6 +5,7 @@
 
 #include "content/art/library.h"
 #include "content/art/materials.h"
+#include "content/art/textures.h"
 
 namespace content::art {
 
@@ -14,7 +15,6 @@ using engine::GameObject;
 
 constexpr float kRoadY = kCircuitRoadY;
 constexpr float kGroundY = kCircuitGroundY;
-constexpr float kAsphaltTile = 5.0f;
 
 Vector3 At(const std::vector<Vector3>& c, int i) {
   const int n = static_cast<int>(c.size());

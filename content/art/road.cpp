@@ -5,6 +5,7 @@
 #include "content/art/library.h"
 #include "content/art/materials.h"
 #include "content/art/scenery.h"
+#include "content/art/textures.h"
 
 namespace content::art {
 
@@ -15,8 +16,7 @@ using engine::Matrix4x4;
 using engine::Quaternion;
 using namespace highway;
 
-// Texture repeats that divide every piece length, so the grain continues over the joins.
-constexpr float kAsphaltTile = 5.0f;
+// The grass repeat divides every piece length too (the asphalt's is in textures.h).
 constexpr float kGrassTile = 10.0f;
 constexpr float kSlabDepth = 0.25f;
 constexpr float kPaintLift = 0.01f;

@@ -9,8 +9,11 @@
 
 namespace content::art {
 
-// 256 x 256: fine aggregate speckle over soft patches, for a 5 m repeat.
+// 256 x 256: fine aggregate speckle over soft patches, for a kAsphaltTile repeat.
 std::shared_ptr<engine::Texture> AsphaltTexture();
+// Metres of road one asphalt repeat covers; it divides every road piece length, so the grain
+// continues over the joins.
+inline constexpr float kAsphaltTile = 5.0f;
 // 64 x 256: road paint with wear and grit showing through.
 std::shared_ptr<engine::Texture> LaneLineTexture();
 // 128 x 128: blades and clumps, for an 8 m repeat.

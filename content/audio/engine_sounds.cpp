@@ -14,12 +14,11 @@
 namespace content::gen {
 
 using synth::Buffer;
+using synth::kRate;
 using synth::kTau;
 using synth::Noise;
 
 namespace {
-
-constexpr int kRate = 44100;
 
 struct Resonance {
   double hz, decay, gain;

@@ -17,7 +17,7 @@ using synth::Noise;
 
 namespace {
 
-constexpr int kRate = 32000;
+constexpr int kMusicRate = 32000;
 constexpr int kBars = 8;
 constexpr int kSteps = 16;  // sixteenth notes to the bar
 
@@ -42,7 +42,7 @@ struct Key {
 class Track {
  public:
   Track(double bpm, uint64_t seed)
-      : buffer(Buffer::Frames(kRate, 2, std::lround(kBars * 4 * 60.0 / bpm * kRate), true)), noise(seed) {
+      : buffer(Buffer::Frames(kMusicRate, 2, std::lround(kBars * 4 * 60.0 / bpm * kMusicRate), true)), noise(seed) {
     stepSeconds = buffer.seconds() / (kBars * kSteps);
   }
 
@@ -61,33 +61,33 @@ class Track {
   // ---- drums ----
   void Kick(double at, double gain) {
     double ph = 0;
-    synth::AttackDecayEnv env(0.001, 0.16, kRate);
-    synth::Decay sweep(0.03, kRate);
+    synth::AttackDecayEnv env(0.001, 0.16, kMusicRate);
+    synth::Decay sweep(0.03, kMusicRate);
     Write(at, 0.45, 0, [&](double) {
-      ph += kTau * (48.0 + 110.0 * sweep.Next()) / kRate;
+      ph += kTau * (48.0 + 110.0 * sweep.Next()) / kMusicRate;
       return gain * env.Next() * synth::FastSin(ph);
     });
   }
   void Snare(double at, double gain, double decay = 0.12) {
     synth::Svf f;
     double ph = 0;
-    synth::AttackDecayEnv rattle(0.001, decay, kRate), body(0.001, 0.05, kRate);
+    synth::AttackDecayEnv rattle(0.001, decay, kMusicRate), body(0.001, 0.05, kMusicRate);
     Write(at, 0.5, 0.05f, [&](double) {
-      f.Process(noise.White(), 3200, 0.8, kRate);
-      ph += kTau * 185.0 / kRate;
+      f.Process(noise.White(), 3200, 0.8, kMusicRate);
+      ph += kTau * 185.0 / kMusicRate;
       return gain * (0.7 * rattle.Next() * f.band + 0.5 * body.Next() * synth::FastSin(ph));
     });
   }
   void Hat(double at, double gain, bool open, float pan = 0.25f) {
     engine::BiquadState s;
-    const auto hp = engine::Biquad::HighPass(7000, 0.707, kRate);
-    synth::AttackDecayEnv env(0.0005, open ? 0.09 : 0.018, kRate);
+    const auto hp = engine::Biquad::HighPass(7000, 0.707, kMusicRate);
+    synth::AttackDecayEnv env(0.0005, open ? 0.09 : 0.018, kMusicRate);
     Write(at, open ? 0.3 : 0.08, pan, [&](double) { return gain * env.Next() * s.Process(hp, noise.White()); });
   }
   void Clap(double at, double gain) {
     synth::Svf f;
     Write(at, 0.3, -0.05f, [&](double t) {
-      f.Process(noise.White(), 1400, 1.2, kRate);
+      f.Process(noise.White(), 1400, 1.2, kMusicRate);
       double env = synth::AttackDecay(t, 0.0005, 0.09);
       for (int k = 0; k < 3; ++k) env += 0.6 * synth::AttackDecay(t - 0.011 * k, 0.0005, 0.006);
       return gain * env * f.band;
@@ -95,7 +95,7 @@ class Track {
   }
   void Shaker(double at, double gain) {
     engine::BiquadState s;
-    const auto hp = engine::Biquad::HighPass(5000, 0.707, kRate);
+    const auto hp = engine::Biquad::HighPass(5000, 0.707, kMusicRate);
     Write(at, 0.06, 0.4f, [&](double t) { return gain * synth::Gate(t, 0.05, 0.02) * s.Process(hp, noise.White()); });
   }
 
@@ -105,11 +105,11 @@ class Track {
     synth::Pulse sub;
     synth::Svf f;
     const double hz = Hz(midi);
-    synth::AttackDecayEnv amp(0.004, 0.35, kRate);
-    synth::Decay sweep(0.09, kRate);
+    synth::AttackDecayEnv amp(0.004, 0.35, kMusicRate);
+    synth::Decay sweep(0.09, kMusicRate);
     Write(at, length + 0.05, 0, [&](double t) {
       const double env = amp.Next() * synth::Gate(t, length + 0.05, 0.01);
-      f.Process(0.6 * saw.Next(hz, kRate) + 0.5 * sub.Next(hz / 2, kRate, 0.5), 150 + 1400 * bright * sweep.Next(), 1.1, kRate);
+      f.Process(0.6 * saw.Next(hz, kMusicRate) + 0.5 * sub.Next(hz / 2, kMusicRate, 0.5), 150 + 1400 * bright * sweep.Next(), 1.1, kMusicRate);
       return gain * env * f.low;
     });
   }
@@ -122,7 +122,7 @@ class Track {
         const double hz = Hz(notes[k]) * (side ? 1.004 : 0.996);
         Write(at, length + release, side ? 0.6f : -0.6f, [&](double t) {
           const double env = synth::Gate(t, length + release, std::min(0.3, 0.5 * (length + release)));
-          f.Process(saw.Next(hz, kRate), cutoff, 0.8, kRate);
+          f.Process(saw.Next(hz, kMusicRate), cutoff, 0.8, kMusicRate);
           return gain * env * f.low;
         });
       }
@@ -132,10 +132,10 @@ class Track {
     synth::Pulse p;
     synth::Svf f;
     const double hz = Hz(midi);
-    synth::AttackDecayEnv amp(0.002, 0.14, kRate);
-    synth::Decay sweep(0.07, kRate);
+    synth::AttackDecayEnv amp(0.002, 0.14, kMusicRate);
+    synth::Decay sweep(0.07, kMusicRate);
     Write(at, 0.4, pan, [&](double t) {
-      f.Process(p.Next(hz, kRate, 0.35), 700 + 3800 * sweep.Next(), 1.3, kRate);
+      f.Process(p.Next(hz, kMusicRate, 0.35), 700 + 3800 * sweep.Next(), 1.3, kMusicRate);
       return gain * amp.Next() * synth::Gate(t, 0.4, 0.02) * f.low;
     });
   }
@@ -144,19 +144,19 @@ class Track {
     synth::Pulse pulse;
     synth::Svf f;
     const double base = Hz(midi);
-    synth::Decay bloom(0.2, kRate);
+    synth::Decay bloom(0.2, kMusicRate);
     Write(at, length + 0.1, pan, [&](double t) {
       const double vib = t > 0.15 ? 0.008 * synth::FastSin(kTau * 5.2 * (t - 0.15)) : 0.0;
       const double hz = base * (1.0 + vib);
-      f.Process(0.6 * saw.Next(hz, kRate) + 0.4 * pulse.Next(hz, kRate, 0.3), 2600, 0.9, kRate);
+      f.Process(0.6 * saw.Next(hz, kMusicRate) + 0.4 * pulse.Next(hz, kMusicRate, 0.3), 2600, 0.9, kMusicRate);
       return gain * synth::Gate(t, length + 0.1, 0.02) * (0.75 + 0.25 * bloom.Next()) * f.low;
     });
   }
   // Two-operator FM: an electric piano (ratio 1) or a bell (ratio 3.5).
   void Fm(double at, int midi, double length, double gain, float pan, double ratio, double index, double decay) {
     const double hz = Hz(midi);
-    synth::AttackDecayEnv amp(0.003, decay, kRate);
-    synth::Decay brightness(decay * 0.35, kRate);
+    synth::AttackDecayEnv amp(0.003, decay, kMusicRate);
+    synth::Decay brightness(decay * 0.35, kMusicRate);
     Write(at, length, pan, [&](double t) {
       const double mod = (index * brightness.Next() + 0.2) * synth::FastSin(kTau * hz * ratio * t);
       return gain * amp.Next() * synth::Gate(t, length, 0.02) * synth::FastSin(kTau * hz * t + mod);

@@ -15,10 +15,12 @@
 namespace content::synth {
 
 inline constexpr double kTau = 2.0 * std::numbers::pi;
+// The sample rate of the engines and effects, Hz (the music is made at its own, lower one).
+inline constexpr int kRate = 44100;
 
 // Interleaved samples at a rate. With `loop` set every write wraps round the end.
 struct Buffer {
-  int rate = 44100;
+  int rate = kRate;
   int channels = 1;
   bool loop = false;
   std::vector<float> data;

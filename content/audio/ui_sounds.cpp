@@ -8,12 +8,11 @@
 namespace content::gen {
 
 using synth::Buffer;
+using synth::kRate;
 using synth::kTau;
 using synth::Noise;
 
 namespace {
-
-constexpr int kRate = 44100;
 
 // A struck tone with a few partials (ratio, level), decaying with `decay`.
 void Tone(Buffer& b, double at, double hz, double length, double attack, double decay, float gain,

@@ -11,12 +11,11 @@
 namespace content::gen {
 
 using synth::Buffer;
+using synth::kRate;
 using synth::kTau;
 using synth::Noise;
 
 namespace {
-
-constexpr int kRate = 44100;
 
 // White (or pink) noise filling a loop.
 Buffer NoiseLoop(double seconds, Noise& n, bool pink) {

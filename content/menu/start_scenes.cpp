@@ -18,7 +18,7 @@ using ui::TextAnchor;
 namespace content {
 
 namespace {
-const Color kOrange = Color::FromBytes(247, 147, 30);
+const Color kMenuOrange = Color::FromBytes(247, 147, 30);
 
 // Turns its object about world up, degrees per second of real time (menus run while paused).
 class Turntable final : public Component {
@@ -78,9 +78,9 @@ void BuildLoader(Scene&) {
   ui::CreateImage("Shade", root, Placement::Stretch(), Color(0.02f, 0.03f, 0.06f, 0.55f))->raycastTarget = false;
   Title(root, {0, -180}, 80);
   ui::Text* sub = ui::CreateText("Subtitle", root, Placement::Anchored({0.5f, 1}, {0, -270}, {900, 40}), "HIGHWAY BUS DRIVING", 28,
-                                 kOrange);
+                                 kMenuOrange);
   sub->raycastTarget = false;
-  ui::Image* spin = ui::CreateImage("Spinner", root, Placement::Anchored({0.5f, 0}, {0, 110}, {64, 64}), kOrange);
+  ui::Image* spin = ui::CreateImage("Spinner", root, Placement::Anchored({0.5f, 0}, {0, 110}, {64, 64}), kMenuOrange);
   spin->type = ui::Image::Type::Filled;
   spin->fillMethod = ui::Image::FillMethod::Radial360;
   spin->fillAmount = 0.75f;

@@ -8,24 +8,24 @@
 namespace engine {
 
 namespace {
-InputState& S() { return Engine::Get().input; }
+InputState& TheInput() { return Engine::Get().input; }
 bool KeyIn(const InputDevices& d, KeyCode k) {
   const int i = static_cast<int>(k);
   return i > 0 && i < kKeyCodeCount && d.keys.test(static_cast<size_t>(i));
 }
 const AxisDefinition* FindAxis(std::string_view name) {
-  for (const AxisDefinition& a : S().axes)
+  for (const AxisDefinition& a : TheInput().axes)
     if (a.name == name) return &a;
   return nullptr;
 }
 float DeviceAxis(std::string_view name) {
-  const auto& axes = S().now.axes;
+  const auto& axes = TheInput().now.axes;
   auto it = axes.find(name);
   return it == axes.end() ? 0.0f : it->second;
 }
 bool Known(std::string_view name) {
-  if (FindAxis(name) || S().now.axes.count(name)) return true;
-  auto& reported = S().reportedUnknown;
+  if (FindAxis(name) || TheInput().now.axes.count(name)) return true;
+  auto& reported = TheInput().reportedUnknown;
   if (!reported.count(name)) {
     reported.emplace(name);
     Debug::LogError("Input axis " + std::string(name) + " is not set up");
@@ -137,7 +137,7 @@ void InputState::BeginFrame(int frameCount, float dt) {
 float Input::GetAxis(std::string_view name) {
   if (!Known(name)) return 0;
   float keys = 0;
-  if (auto it = S().keyAxisValues.find(name); it != S().keyAxisValues.end()) keys = it->second;
+  if (auto it = TheInput().keyAxisValues.find(name); it != TheInput().keyAxisValues.end()) keys = it->second;
   const AxisDefinition* def = FindAxis(name);
   if (def && std::fabs(keys) < def->dead) keys = 0;
   return Larger(keys, DeviceAxis(name));
@@ -146,7 +146,7 @@ float Input::GetAxis(std::string_view name) {
 float Input::GetAxisRaw(std::string_view name) {
   if (!Known(name)) return 0;
   const AxisDefinition* def = FindAxis(name);
-  const float keys = def ? static_cast<float>(TargetOf(*def, S().now)) : 0.0f;
+  const float keys = def ? static_cast<float>(TargetOf(*def, TheInput().now)) : 0.0f;
   const float dev = DeviceAxis(name);
   return Larger(keys, dev == 0 ? 0.0f : (dev > 0 ? 1.0f : -1.0f));
 }
@@ -154,49 +154,49 @@ float Input::GetAxisRaw(std::string_view name) {
 bool Input::GetButton(std::string_view name) {
   const AxisDefinition* def = FindAxis(name);
   if (!def) return Known(name) && false;
-  return ButtonIn(*def, S().now);
+  return ButtonIn(*def, TheInput().now);
 }
 bool Input::GetButtonDown(std::string_view name) {
   const AxisDefinition* def = FindAxis(name);
   if (!def) return Known(name) && false;
-  return ButtonIn(*def, S().now) && !ButtonIn(*def, S().before);
+  return ButtonIn(*def, TheInput().now) && !ButtonIn(*def, TheInput().before);
 }
 bool Input::GetButtonUp(std::string_view name) {
   const AxisDefinition* def = FindAxis(name);
   if (!def) return Known(name) && false;
-  return !ButtonIn(*def, S().now) && ButtonIn(*def, S().before);
+  return !ButtonIn(*def, TheInput().now) && ButtonIn(*def, TheInput().before);
 }
 
-bool Input::GetKey(KeyCode k) { return KeyIn(S().now, k); }
-bool Input::GetKeyDown(KeyCode k) { return KeyIn(S().now, k) && !KeyIn(S().before, k); }
-bool Input::GetKeyUp(KeyCode k) { return !KeyIn(S().now, k) && KeyIn(S().before, k); }
-bool Input::anyKey() { return S().now.keys.any(); }
-bool Input::anyKeyDown() { return (S().now.keys & ~S().before.keys).any(); }
+bool Input::GetKey(KeyCode k) { return KeyIn(TheInput().now, k); }
+bool Input::GetKeyDown(KeyCode k) { return KeyIn(TheInput().now, k) && !KeyIn(TheInput().before, k); }
+bool Input::GetKeyUp(KeyCode k) { return !KeyIn(TheInput().now, k) && KeyIn(TheInput().before, k); }
+bool Input::anyKey() { return TheInput().now.keys.any(); }
+bool Input::anyKeyDown() { return (TheInput().now.keys & ~TheInput().before.keys).any(); }
 bool Input::GetMouseButton(int b) { return GetKey(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b)); }
 bool Input::GetMouseButtonDown(int b) { return GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b)); }
 bool Input::GetMouseButtonUp(int b) { return GetKeyUp(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + b)); }
-Vector2 Input::mousePosition() { return S().now.mousePosition; }
-bool Input::mousePresent() { return S().now.mousePresent; }
-int Input::touchCount() { return static_cast<int>(S().now.touches.size()); }
+Vector2 Input::mousePosition() { return TheInput().now.mousePosition; }
+bool Input::mousePresent() { return TheInput().now.mousePresent; }
+int Input::touchCount() { return static_cast<int>(TheInput().now.touches.size()); }
 Touch Input::GetTouch(int i) {
-  const auto& t = S().now.touches;
+  const auto& t = TheInput().now.touches;
   return i >= 0 && i < static_cast<int>(t.size()) ? t[static_cast<size_t>(i)] : Touch{};
 }
-const std::vector<Touch>& Input::touches() { return S().now.touches; }
-Vector3 Input::acceleration() { return S().now.acceleration; }
-const std::string& Input::inputString() { return S().now.inputString; }
+const std::vector<Touch>& Input::touches() { return TheInput().now.touches; }
+Vector3 Input::acceleration() { return TheInput().now.acceleration; }
+const std::string& Input::inputString() { return TheInput().now.inputString; }
 
-bool Input::Press(GameObject& target) { return S().pressHandler && S().pressHandler(target); }
-void Input::SetPressHandler(std::function<bool(GameObject&)> handler) { S().pressHandler = std::move(handler); }
+bool Input::Press(GameObject& target) { return TheInput().pressHandler && TheInput().pressHandler(target); }
+void Input::SetPressHandler(std::function<bool(GameObject&)> handler) { TheInput().pressHandler = std::move(handler); }
 
-InputBackend& Input::backend() { return *S().backend; }
-void Input::SetBackend(std::unique_ptr<InputBackend> b) { S().backend = std::move(b); }
-ScriptedInput* Input::scripted() { return dynamic_cast<ScriptedInput*>(S().backend.get()); }
+InputBackend& Input::backend() { return *TheInput().backend; }
+void Input::SetBackend(std::unique_ptr<InputBackend> b) { TheInput().backend = std::move(b); }
+ScriptedInput* Input::scripted() { return dynamic_cast<ScriptedInput*>(TheInput().backend.get()); }
 
 // ---- touch-input package ----
 
 void TouchInput::SetAxis(std::string_view name, float value) {
-  auto& m = S().virtualAxes;
+  auto& m = TheInput().virtualAxes;
   if (auto it = m.find(name); it != m.end()) {
     it->second = value;
   } else {
@@ -204,24 +204,24 @@ void TouchInput::SetAxis(std::string_view name, float value) {
   }
 }
 void TouchInput::ClearAxis(std::string_view name) {
-  auto& m = S().virtualAxes;
+  auto& m = TheInput().virtualAxes;
   if (auto it = m.find(name); it != m.end()) m.erase(it);
 }
-bool TouchInput::AxisExists(std::string_view name) { return S().virtualAxes.count(name) > 0; }
+bool TouchInput::AxisExists(std::string_view name) { return TheInput().virtualAxes.count(name) > 0; }
 float TouchInput::GetAxis(std::string_view name) {
-  const auto& m = S().virtualAxes;
+  const auto& m = TheInput().virtualAxes;
   if (auto it = m.find(name); it != m.end()) return it->second;
   return Input::GetAxis(name);
 }
 float TouchInput::GetAxisRaw(std::string_view name) {
-  const auto& m = S().virtualAxes;
+  const auto& m = TheInput().virtualAxes;
   if (auto it = m.find(name); it != m.end()) return it->second;
   return Input::GetAxisRaw(name);
 }
 
 namespace {
 InputState::VirtualButton& Button(std::string_view name) {
-  auto& m = S().virtualButtons;
+  auto& m = TheInput().virtualButtons;
   auto it = m.find(name);
   if (it == m.end()) it = m.emplace(std::string(name), InputState::VirtualButton{}).first;
   return it->second;
@@ -230,11 +230,11 @@ InputState::VirtualButton& Button(std::string_view name) {
 // to this frame; one made later in the frame belongs to the next, so every press is seen by
 // exactly one frame's updates.
 int EdgeFrame() {
-  const InputState& s = S();
+  const InputState& s = TheInput();
   return s.frame + (s.inInputPhase ? 0 : 1);
 }
 const InputState::VirtualButton* FindButton(std::string_view name) {
-  const auto& m = S().virtualButtons;
+  const auto& m = TheInput().virtualButtons;
   auto it = m.find(name);
   return it == m.end() ? nullptr : &it->second;
 }
@@ -258,11 +258,11 @@ bool TouchInput::GetButton(std::string_view name) {
 }
 bool TouchInput::GetButtonDown(std::string_view name) {
   const auto* b = FindButton(name);
-  return (b && b->downFrame == S().frame) || (FindAxis(name) && Input::GetButtonDown(name));
+  return (b && b->downFrame == TheInput().frame) || (FindAxis(name) && Input::GetButtonDown(name));
 }
 bool TouchInput::GetButtonUp(std::string_view name) {
   const auto* b = FindButton(name);
-  return (b && b->upFrame == S().frame) || (FindAxis(name) && Input::GetButtonUp(name));
+  return (b && b->upFrame == TheInput().frame) || (FindAxis(name) && Input::GetButtonUp(name));
 }
 
 void Handheld::Vibrate() { Input::backend().Vibrate(0.2f, 1.0f); }

@@ -26,16 +26,16 @@ struct QualityState {
   std::array<QualityLevel, QualitySettings::kLevelCount> levels = Defaults();
   int current = QualitySettings::kDefaultLevel;
 };
-QualityState& S() { return Engine::Get().services.GetOrAdd<QualityState>(); }
+QualityState& TheQuality() { return Engine::Get().services.GetOrAdd<QualityState>(); }
 }  // namespace
 
-int QualitySettings::GetQualityLevel() { return S().current; }
-void QualitySettings::SetQualityLevel(int level, bool) { S().current = Mathf::Clamp(level, 0, kLevelCount - 1); }
-const QualityLevel& QualitySettings::current() { return S().levels[static_cast<size_t>(S().current)]; }
+int QualitySettings::GetQualityLevel() { return TheQuality().current; }
+void QualitySettings::SetQualityLevel(int level, bool) { TheQuality().current = Mathf::Clamp(level, 0, kLevelCount - 1); }
+const QualityLevel& QualitySettings::current() { return TheQuality().levels[static_cast<size_t>(TheQuality().current)]; }
 const QualityLevel& QualitySettings::level(int i) {
-  return S().levels[static_cast<size_t>(Mathf::Clamp(i, 0, kLevelCount - 1))];
+  return TheQuality().levels[static_cast<size_t>(Mathf::Clamp(i, 0, kLevelCount - 1))];
 }
-QualityLevel& QualitySettings::mutableCurrent() { return S().levels[static_cast<size_t>(S().current)]; }
+QualityLevel& QualitySettings::mutableCurrent() { return TheQuality().levels[static_cast<size_t>(TheQuality().current)]; }
 
 }  // namespace engine
 

@@ -29,10 +29,10 @@ struct TelemetryState {
   }
 };
 
-TelemetryState& State() { return Engine::Get().services.GetOrAdd<TelemetryState>(); }
+TelemetryState& TheTelemetry() { return Engine::Get().services.GetOrAdd<TelemetryState>(); }
 
 void WriteRow() {
-  TelemetryState& s = State();
+  TelemetryState& s = TheTelemetry();
   if (!s.file || !s.fill || (s.hasOwner && s.ownerAlive.expired())) return;
   s.values.assign(s.sourceColumns.size(), std::nan(""));
   s.fill(s.values);
@@ -50,7 +50,7 @@ void WriteRow() {
 }  // namespace
 
 bool Telemetry::Open(const std::string& path) {
-  TelemetryState& s = State();
+  TelemetryState& s = TheTelemetry();
   if (s.file) std::fclose(s.file);
   s.file = std::fopen(path.c_str(), "w");
   if (!s.file) {
@@ -62,15 +62,15 @@ bool Telemetry::Open(const std::string& path) {
 }
 
 void Telemetry::Close() {
-  TelemetryState& s = State();
+  TelemetryState& s = TheTelemetry();
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
 }
 
-bool Telemetry::active() { return State().file != nullptr; }
+bool Telemetry::active() { return TheTelemetry().file != nullptr; }
 
 void Telemetry::SetSource(const Object* owner, std::vector<std::string> columns, Fill fill) {
-  TelemetryState& s = State();
+  TelemetryState& s = TheTelemetry();
   if (s.header.empty()) {
     s.header = columns;
     if (s.file) {
@@ -92,12 +92,12 @@ void Telemetry::SetSource(const Object* owner, std::vector<std::string> columns,
 }
 
 void Telemetry::RemoveSource(const Object* owner) {
-  TelemetryState& s = State();
+  TelemetryState& s = TheTelemetry();
   if (s.owner != owner) return;
   s.owner = nullptr;
   s.fill = nullptr;
 }
 
-int Telemetry::rowsWritten() { return State().rows; }
+int Telemetry::rowsWritten() { return TheTelemetry().rows; }
 
 }  // namespace engine

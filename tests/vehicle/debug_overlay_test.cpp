@@ -20,7 +20,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 360;
+constexpr int kOverlayWidth = 640, kOverlayHeight = 360;
 
 struct Block {
   std::string title;
@@ -70,7 +70,7 @@ TEST_F(OverlayTest, StartsHiddenAndF1ShowsAndHidesIt) {
 
 TEST_F(OverlayTest, ItDrawsOverTheCanvasesOnlyWhileShown) {
   std::string error;
-  auto view = OffscreenView::Create(kWidth, kHeight, error);
+  auto view = OffscreenView::Create(kOverlayWidth, kOverlayHeight, error);
   ASSERT_TRUE(view) << error;
   const Color red{0.9f, 0.1f, 0.1f, 1};
   h.Load([&](Scene&) {
@@ -111,7 +111,7 @@ TEST_F(OverlayTest, ItDrawsOverTheCanvasesOnlyWhileShown) {
   EXPECT_FALSE(isRed(shown, 60, 20));
   EXPECT_FALSE(isRed(shown, 60, 60));
   // ...and the rest of the screen is the canvas still.
-  EXPECT_TRUE(isRed(shown, kWidth - 20, kHeight - 20));
+  EXPECT_TRUE(isRed(shown, kOverlayWidth - 20, kOverlayHeight - 20));
 }
 
 TEST_F(OverlayTest, FigureBlocksLastAsLongAsTheirOwner) {

@@ -27,13 +27,13 @@ using MobileController = TROVA_GVM_Settings::MobileController;
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 
 SDL_Event MouseEvent(Uint32 type, Vector2 screen) {
   SDL_Event e{};
   e.type = type;
   // SDL's window coordinates run down from the top.
-  const int x = static_cast<int>(screen.x), y = kHeight - 1 - static_cast<int>(screen.y);
+  const int x = static_cast<int>(screen.x), y = kWindowHeight - 1 - static_cast<int>(screen.y);
   if (type == SDL_MOUSEMOTION) {
     e.motion.x = x;
     e.motion.y = y;
@@ -67,8 +67,8 @@ class WindowDevices : public vtest::VehicleTest {
   void SetUp() override {
     VehicleTest::SetUp();
     settings = vtest::UseControlScheme(TROVA_GVM_Settings::ControllerType::Mobile);
-    Screen::SetSize(kWidth, kHeight);
-    devices.SetWindowSize(kWidth, kHeight, kWidth, kHeight);
+    Screen::SetSize(kWindowWidth, kWindowHeight);
+    devices.SetWindowSize(kWindowWidth, kWindowHeight, kWindowWidth, kWindowHeight);
     Input::SetBackend(std::make_unique<SdlInputBackend>(devices));
   }
   void TearDown() override { Input::SetBackend(std::make_unique<ScriptedInput>()); }

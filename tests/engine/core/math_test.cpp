@@ -8,15 +8,12 @@
 #include "engine/core/math/matrix.h"
 #include "engine/core/math/quaternion.h"
 #include "engine/core/random.h"
+#include "tests/support/expect_near.h"
 
 using namespace engine;
+using lrtest::ExpectNear;
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 // Euler angles compare modulo 360.
 float Wrap(float a) { return std::fmod(std::fmod(a, 360.0f) + 360.0f, 360.0f); }
 }  // namespace

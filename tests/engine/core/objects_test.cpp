@@ -2,16 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "tests/support/expect_near.h"
 #include "tests/support/harness.h"
 
 using namespace engine;
+using lrtest::ExpectNear;
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 
 struct Wheel : Component {};
 struct Lamp : Component {

@@ -18,6 +18,9 @@ namespace lrtest {
 
 using namespace engine;
 
+// The harness's default step, s: one physics step per frame.
+constexpr float kDt = 0.02f;
+
 // Tests make their own Harness (one engine at a time), several in a row when a table needs fresh
 // worlds; every new engine starts from the default physics settings.
 class PhysicsTest : public ::testing::Test {};

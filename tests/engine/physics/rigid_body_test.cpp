@@ -8,8 +8,6 @@
 namespace lrtest {
 namespace {
 
-constexpr float kDt = 0.02f;
-
 RigidBody* FloatingBox(float mass = 1) {
   RigidBody* rb = DynamicBox("Box", {0, 10, 0}, {1, 1, 1}, mass);
   rb->useGravity = false;

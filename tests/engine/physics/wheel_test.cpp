@@ -10,8 +10,6 @@
 namespace lrtest {
 namespace {
 
-constexpr float kDt = 0.02f;
-
 float CompressionFraction(const WheelCollider* w) { return w->compression() / w->suspensionDistance; }
 
 // Wheel rim speed against the car's forward ground speed.

@@ -58,7 +58,7 @@ TEST(PrefsRecovery, DamagedOrForeignFilesAreMovedAsideAndTheGameStartsFresh) {
     std::function<void(const std::filesystem::path&)> spoil;
   };
   const Row rows[] = {
-      {"garbage", [](const auto& p) { WriteFile(p, std::string(5000, '\x5a') + "not a database"); }},
+      {"garbage", [](const auto& p) { WriteFile(p, std::string(5000, '\x5a').append("not a database")); }},
       {"truncated to half", [](const auto& p) { WriteFile(p, ReadFile(p).substr(0, ReadFile(p).size() / 2)); }},
       {"only the header left", [](const auto& p) { WriteFile(p, ReadFile(p).substr(0, 100)); }},
       {"a page overwritten", [](const auto& p) {
