@@ -5,6 +5,14 @@ find_package(fmt REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(CURL REQUIRED)
+# Found here rather than in tests/ and bench/ so that every directory, and the precompiled
+# headers' set-up at the end of the top CMakeLists.txt, sees the same targets.
+if(LR_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(LR_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
 
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
