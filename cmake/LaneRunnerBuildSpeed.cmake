@@ -5,12 +5,12 @@
 #    instead of once per file. Names at file scope (anonymous namespaces, statics) must therefore
 #    be unique within a target; a source that cannot share a batch (it defines a library's
 #    implementation macros, say) sets SKIP_UNITY_BUILD_INCLUSION.
-#  - Precompiled headers (LR_PRECOMPILED_HEADERS, on in the presets): two are built, one with the
-#    standard library, fmt, nlohmann/json and the engine's core headers, and the same plus
-#    GoogleTest for test code; every other target of ours reuses one of them. Nothing has to be
-#    done per target: lr_precompiled_headers() at the end of the top CMakeLists.txt finds them.
-#    ccache cannot cache compiles that use a precompiled header, so with a compiler launcher set
-#    they stay off and ccache does the saving.
+#  - Precompiled headers (LR_PRECOMPILED_HEADERS, on in the presets): the standard library, fmt,
+#    nlohmann/json and the engine's core headers, plus GoogleTest for test code, are compiled once
+#    and reused by every target of ours. Nothing has to be done per target:
+#    lr_precompiled_headers(), called at the end of the top CMakeLists.txt, finds them all.
+#    ccache does not cache compiles that use a precompiled header unless told to relax its
+#    checks, so with a compiler launcher set they stay off and ccache does the saving.
 
 option(LR_PRECOMPILED_HEADERS "Share precompiled headers between the targets" OFF)
 
@@ -25,7 +25,7 @@ set(LR_PCH_TEST_HEADERS ${LR_PCH_HEADERS} <gtest/gtest.h>)
 # add their own (SDL2's -D_REENTRANT, GoogleTest's -DGTEST_HAS_PTHREAD=1). So the targets are
 # grouped by the definitions and options their dependencies bring, and each group gets one owner:
 # a small object library with those flags, built once, whose header the group reuses.
-function(_lr_usage_flags target defs_out opts_out)
+function(_lr_usage_flags target defs_out opts_out deps_out)
   set(seen ${target})
   set(defs)
   set(opts)
@@ -57,6 +57,7 @@ function(_lr_usage_flags target defs_out opts_out)
   endforeach()
   set(${defs_out} "${defs}" PARENT_SCOPE)
   set(${opts_out} "${opts}" PARENT_SCOPE)
+  set(${deps_out} "${seen}" PARENT_SCOPE)
 endfunction()
 
 function(_lr_targets_in dir out)
@@ -71,7 +72,8 @@ endfunction()
 
 # Gives every C++ library and executable of the project a shared precompiled header: the test
 # one when it links GoogleTest, the plain one otherwise. A target with compile options of its
-# own (a fuzzer's instrumentation, say) or its own precompiled header is left alone.
+# own (a fuzzer's instrumentation, say), its own precompiled header or C sources (the owners are
+# C++ only) is left alone.
 function(lr_precompiled_headers)
   if(NOT LR_PRECOMPILED_HEADERS)
     return()
@@ -81,7 +83,8 @@ function(lr_precompiled_headers)
     return()
   endif()
   _lr_targets_in(${PROJECT_SOURCE_DIR} targets)
-  set(owners)
+  set(owners 0)
+  set(users 0)
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
@@ -91,13 +94,14 @@ function(lr_precompiled_headers)
     get_target_property(own ${t} PRECOMPILE_HEADERS)
     get_target_property(reused ${t} PRECOMPILE_HEADERS_REUSE_FROM)
     get_target_property(disabled ${t} DISABLE_PRECOMPILE_HEADERS)
-    if(NOT options STREQUAL LR_WARNING_OPTIONS OR own OR reused OR disabled)
+    get_target_property(sources ${t} SOURCES)
+    if(NOT options STREQUAL LR_WARNING_OPTIONS OR own OR reused OR disabled OR sources MATCHES "\\.c(;|$)")
       continue()
     endif()
-    _lr_usage_flags(${t} defs opts)
+    _lr_usage_flags(${t} defs opts deps)
     set(headers ${LR_PCH_HEADERS})
     set(kind "")
-    if("${defs};${opts}" MATCHES "GTEST")
+    if("GTest::gtest" IN_LIST deps)
       set(headers ${LR_PCH_TEST_HEADERS})
       set(kind "test")
     endif()
@@ -113,10 +117,10 @@ function(lr_precompiled_headers)
       target_compile_options(${owner} PRIVATE ${opts})
       lr_warnings(${owner})
       target_precompile_headers(${owner} PRIVATE ${headers})
-      list(APPEND owners "${owner}: ${kind} ${defs} ${opts}")
+      math(EXPR owners "${owners} + 1")
     endif()
     target_precompile_headers(${t} REUSE_FROM ${owner})
+    math(EXPR users "${users} + 1")
   endforeach()
-  list(JOIN owners "\n  " owners)
-  message(STATUS "Precompiled headers:\n  ${owners}")
+  message(STATUS "Precompiled headers: ${owners} shared by ${users} targets")
 endfunction()
