@@ -16,7 +16,7 @@ using engine::GameObject;
 
 // A car is a lower body (the side outline with arches, bonnet and boot) and a narrower cabin on
 // it whose glass follows the cabin's own outline.
-struct Shape {
+struct CarShape {
   std::vector<Vector2> lowerUpper;  // upper chain of the lower body, front bottom to rear bottom
   float bottom;                      // sill height
   Outline cabin;                     // counter-clockwise
@@ -37,7 +37,7 @@ const std::map<CarKind, CarInfo>& CarTable() {
   return table;
 }
 
-Shape ShapeOf(CarKind kind) {
+CarShape ShapeOf(CarKind kind) {
   switch (kind) {
     case CarKind::Hatchback:
       return {{{2.0f, 0.18f}, {2.03f, 0.45f}, {1.95f, 0.66f}, {1.6f, 0.78f}, {0.85f, 0.9f}, {-1.85f, 0.95f},
@@ -90,7 +90,7 @@ const CarArt& Art(CarKind kind) {
   static std::map<CarKind, CarArt> done;
   if (auto it = done.find(kind); it != done.end()) return it->second;
   const CarInfo& s = GetCarInfo(kind);
-  const Shape sh = ShapeOf(kind);
+  const CarShape sh = ShapeOf(kind);
   const float hw = s.width * 0.5f;
   const float archR = s.wheel.radius + 0.06f;
   const Outline lower = BodyOutline(sh.lowerUpper, sh.bottom, {s.frontAxle, s.rearAxle}, archR, s.wheel.radius);
@@ -169,7 +169,7 @@ std::string CarTemplateName(CarKind kind, int paint) {
 
 void BuildCar(GameObject& root, CarKind kind, int paint) {
   const CarInfo& s = GetCarInfo(kind);
-  const Shape sh = ShapeOf(kind);
+  const CarShape sh = ShapeOf(kind);
   const CarArt& art = Art(kind);
   const std::string paintName = kind == CarKind::Taxi ? std::string("Paint/Car/Taxi")
                                                       : std::string("Paint/Car/") + palette::kCarPaintNames[paint % palette::kCarPaintCount];
