@@ -9,8 +9,9 @@
 #    nlohmann/json and the engine's core headers, plus GoogleTest for test code, are compiled once
 #    and reused by every target of ours. Nothing has to be done per target:
 #    lr_precompiled_headers(), called at the end of the top CMakeLists.txt, finds them all.
-#    ccache does not cache compiles that use a precompiled header unless told to relax its
-#    checks, so with a compiler launcher set they stay off and ccache does the saving.
+#    They stay on under ccache, which then compiles without caching: GCC optimises a little
+#    differently with a precompiled header, enough to change which of its -O3 warnings fire, so
+#    a developer's build must compile exactly as CI does.
 
 option(LR_PRECOMPILED_HEADERS "Share precompiled headers between the targets" OFF)
 
@@ -76,10 +77,6 @@ endfunction()
 # C++ only) is left alone.
 function(lr_precompiled_headers)
   if(NOT LR_PRECOMPILED_HEADERS)
-    return()
-  endif()
-  if(CMAKE_CXX_COMPILER_LAUNCHER)
-    message(STATUS "Precompiled headers off: the compiler launcher (${CMAKE_CXX_COMPILER_LAUNCHER}) caches the compiles")
     return()
   endif()
   _lr_targets_in(${PROJECT_SOURCE_DIR} targets)

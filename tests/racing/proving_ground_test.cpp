@@ -152,7 +152,8 @@ TEST_F(ProvingGround, ABusOnItsRoofKeepsItsTelemetryFinite) {
   std::getline(file, header);
   for (const char* column : {"t", "currentSpeed", "currentGear", "motorInput", "brakeInput", "steerInput", "handbrakeInput",
                              "nitroCapacity", "reversing", "x", "y", "z", "yaw", "roll"})
-    EXPECT_NE(("," + header + ",").find("," + std::string(column) + ","), std::string::npos) << column;
+    EXPECT_NE(std::string(",").append(header).append(",").find(std::string(",").append(column).append(",")), std::string::npos)
+        << column;
   const size_t columns = static_cast<size_t>(std::count(header.begin(), header.end(), ',')) + 1;
   int rows = 0;
   while (std::getline(file, line)) {
