@@ -19,7 +19,7 @@ namespace content {
 
 namespace {
 constexpr float kTrailerMass = 3500;  // kg, loaded lightly
-constexpr float kSuspension = 0.25f;  // m of travel, as the truck's
+constexpr float kTrailerSuspension = 0.25f;  // m of travel, as the truck's
 constexpr float kHitchHeight = 0.75f;
 }  // namespace
 
@@ -50,11 +50,11 @@ GameObject* AttachTrailer(GameObject& truck, float length) {
   for (int i = 0; i < wheels; ++i) {
     const char* name = art::parts::kWheelNames[i];
     GameObject* w = GameObject::Create(std::string(name) + "Collider", holder->transform());
-    w->transform()->SetLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * info.track, info.wheel.radius + kSuspension * 0.5f,
+    w->transform()->SetLocalPosition({(i % 2 == 0 ? -0.5f : 0.5f) * info.track, info.wheel.radius + kTrailerSuspension * 0.5f,
                                       info.axles[static_cast<size_t>(i / 2)]});
     auto* wc = w->AddComponent<WheelCollider>();
     wc->radius = info.wheel.radius;
-    wc->suspensionDistance = kSuspension;
+    wc->suspensionDistance = kTrailerSuspension;
     wc->suspensionSpring = {perWheel * 70.0f, perWheel * 8.0f, 0.5f};
     wc->forceAppPointDistance = 0.2f;
     towed->wheelColliders.emplace_back(wc);

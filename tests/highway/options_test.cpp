@@ -30,7 +30,7 @@ namespace {
 constexpr Color kChosen{0.97f, 0.576f, 0.12f, 1};
 constexpr Color kSwitchedOn{0.667f, 1, 0, 1};
 
-bool IsShown(const char* name) { return GameObject::Find(name) != nullptr; }
+bool IsShownInOptions(const char* name) { return GameObject::Find(name) != nullptr; }
 Color FaceOf(const char* name) {
   GameObject* g = GameObject::Find(name);
   auto* b = g ? g->GetComponent<ui::Button>() : nullptr;
@@ -64,14 +64,14 @@ TEST_F(Options, SteeringStartsOnTheTouchButtonsAndTheChoiceReachesTheVehicle) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ControllerType, -1), 0);
   EXPECT_EQ(FaceOf("SteerTOUCH"), kChosen);
   EXPECT_NE(FaceOf("SteerTILT"), kChosen);
-  EXPECT_TRUE(IsShown("SteeringHintButtons"));
-  EXPECT_FALSE(IsShown("SteeringHintTilt"));
+  EXPECT_TRUE(IsShownInOptions("SteeringHintButtons"));
+  EXPECT_FALSE(IsShownInOptions("SteeringHintTilt"));
   Press("SteerTILT");
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::ControllerType), 1);
   EXPECT_EQ(FaceOf("SteerTILT"), kChosen);
   EXPECT_NE(FaceOf("SteerTOUCH"), kChosen);
-  EXPECT_TRUE(IsShown("SteeringHintTilt"));
-  EXPECT_FALSE(IsShown("SteeringHintButtons"));
+  EXPECT_TRUE(IsShownInOptions("SteeringHintTilt"));
+  EXPECT_FALSE(IsShownInOptions("SteeringHintButtons"));
   // The garage's bus re-read it: the shipped settings choose mobile control, now by tilt.
   EXPECT_EQ(TROVA_GVM_Settings::Instance()->mobileController, TROVA_GVM_Settings::MobileController::Gyro);
   Press("SteerTOUCH");
@@ -82,7 +82,7 @@ TEST_F(Options, TheQualityButtonsSetTheEnginesLevelsAndKeepTheChoice) {
   OpenMenuOptions("QUALITYTab");
   EXPECT_EQ(QualitySettings::GetQualityLevel(), QualitySettings::kDefaultLevel);
   EXPECT_EQ(FaceOf("QualityHIGH"), kChosen);
-  EXPECT_TRUE(IsShown("QualityHintHigh"));
+  EXPECT_TRUE(IsShownInOptions("QualityHintHigh"));
   struct Case {
     const char* button;
     int level;
@@ -96,7 +96,7 @@ TEST_F(Options, TheQualityButtonsSetTheEnginesLevelsAndKeepTheChoice) {
     EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::QualityLevel), c.level);
     EXPECT_EQ(FaceOf(c.button), kChosen);
     for (const char* hint : {"QualityHintLow", "QualityHintMedium", "QualityHintHigh"})
-      EXPECT_EQ(IsShown(hint), std::string(hint) == c.hint) << hint;
+      EXPECT_EQ(IsShownInOptions(hint), std::string(hint) == c.hint) << hint;
   }
   // The levels differ where the eye sees it: resolution, shadows, flares, the glow.
   const QualityLevel& low = QualitySettings::level(1);
@@ -116,13 +116,13 @@ TEST_F(Options, ImageEffectSwitchesStartFromThePropertiesAndWorkTheSunAndTheGlow
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::MotionBlur, -1), 0);
   EXPECT_EQ(FaceOf("EffectBloom"), kSwitchedOn);
   EXPECT_TRUE(PostEffects::Get().bloom);
-  EXPECT_TRUE(IsShown("Key Light"));
+  EXPECT_TRUE(IsShownInOptions("Key Light"));
   Press("EffectHQLights");
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::HQLights), 0);
-  EXPECT_FALSE(IsShown("Key Light")) << "the real-time sun is off";
+  EXPECT_FALSE(IsShownInOptions("Key Light")) << "the real-time sun is off";
   EXPECT_NE(FaceOf("EffectHQLights"), kSwitchedOn);
   Press("EffectHQLights");
-  EXPECT_TRUE(IsShown("Key Light"));
+  EXPECT_TRUE(IsShownInOptions("Key Light"));
   Press("EffectBloom");
   EXPECT_FALSE(PostEffects::Get().bloom);
   Press("EffectMotionBlur");
@@ -136,7 +136,7 @@ TEST_F(Options, ImageEffectSwitchesStartFromThePropertiesAndWorkTheSunAndTheGlow
   PlayerPrefs::SetInt(PrefKeys::HQLights, 0);
   h.engine.LoadNow(*SceneManager::Find(2));
   h.Frames(2);
-  EXPECT_FALSE(IsShown("Sun"));
+  EXPECT_FALSE(IsShownInOptions("Sun"));
   EXPECT_FALSE(PostEffects::Get().bloom);
 }
 
@@ -144,15 +144,15 @@ TEST_F(Options, ThePauseMenusOptionsHideItsButtonsUntilClosed) {
   h.engine.LoadNow(*SceneManager::Find(2));
   h.Seconds(4.5);
   Press("PauseButton");
-  ASSERT_TRUE(IsShown("PausedButtons"));
+  ASSERT_TRUE(IsShownInOptions("PausedButtons"));
   Press("OptionsButton");
-  EXPECT_TRUE(IsShown("OptionsMenuPP")) << "the properties choose the options with image effects";
-  EXPECT_FALSE(IsShown("OptionsMenu"));
-  EXPECT_FALSE(IsShown("PausedButtons"));
+  EXPECT_TRUE(IsShownInOptions("OptionsMenuPP")) << "the properties choose the options with image effects";
+  EXPECT_FALSE(IsShownInOptions("OptionsMenu"));
+  EXPECT_FALSE(IsShownInOptions("PausedButtons"));
   EXPECT_EQ(Time::timeScale(), 0);
   Press("OptionsMenuPPClose");
-  EXPECT_FALSE(IsShown("OptionsMenuPP"));
-  EXPECT_TRUE(IsShown("PausedButtons"));
+  EXPECT_FALSE(IsShownInOptions("OptionsMenuPP"));
+  EXPECT_TRUE(IsShownInOptions("PausedButtons"));
   Press("ResumeButton");
   EXPECT_EQ(Time::timeScale(), 1);
 }

@@ -39,7 +39,7 @@ class Route : public ::testing::Test {
   void Build(std::vector<Vector3> nodes) {
     h.Load([&](Scene&) {
       GameObject* r = GameObject::Create("Route");
-      for (size_t k = 0; k < nodes.size(); ++k) GameObject::Create("N" + std::to_string(k), r->transform())->transform()->SetPosition(nodes[k]);
+      for (size_t k = 0; k < nodes.size(); ++k) GameObject::Create(std::string("N").append(std::to_string(k)), r->transform())->transform()->SetPosition(nodes[k]);
       route = r->AddComponent<TROVA_WaypointCircuit>();
       route->AddWaypointsFromChildren();
     });
