@@ -21,7 +21,8 @@ Starts Lane Runner in a window at the start-up scene. Options:
                         the value's form picks int, float or string, or say KEY:int=..,
                         KEY:float=.., KEY:string=..
   --seed N              seed of the run's random sources (default 1)
-  --seconds S           stop after S seconds of game time (headless default 30)
+  --seconds S           stop after S seconds of game time (headless default 30; time
+                        the game stands paused does not count)
   --script FILE         timed inputs, one JSON object a line (see README)
   --autopilot           let the built-in driver play
   --telemetry FILE.csv  the player vehicle's figures every physics step
@@ -40,6 +41,16 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       return nullptr;
     }
     return argv[++i];
+  };
+  // A flag naming a file needs a name: an empty one would fall back on a default (the real save)
+  // or write nowhere, and either would be a surprise.
+  auto needPath = [&](int& i, std::string_view flag) -> const char* {
+    const char* v = need(i, flag);
+    if (v && !*v) {
+      error = std::string(flag) + " needs a file name, not an empty one";
+      return nullptr;
+    }
+    return v;
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -64,7 +75,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       }
       o.bus = *n;
     } else if (a == "--prefs") {
-      if (!(v = need(i, a))) return false;
+      if (!(v = needPath(i, a))) return false;
       o.prefsPath = v;
     } else if (a == "--pref") {
       if (!(v = need(i, a))) return false;
@@ -90,19 +101,19 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       }
       o.seconds = *s;
     } else if (a == "--script") {
-      if (!(v = need(i, a))) return false;
+      if (!(v = needPath(i, a))) return false;
       o.script = v;
     } else if (a == "--telemetry") {
-      if (!(v = need(i, a))) return false;
+      if (!(v = needPath(i, a))) return false;
       o.telemetry = v;
     } else if (a == "--report") {
-      if (!(v = need(i, a))) return false;
+      if (!(v = needPath(i, a))) return false;
       o.report = v;
     } else if (a == "--screenshot") {
-      if (!(v = need(i, a))) return false;
+      if (!(v = needPath(i, a))) return false;
       o.screenshot = v;
     } else if (a == "--audio-out") {
-      if (!(v = need(i, a))) return false;
+      if (!(v = needPath(i, a))) return false;
       o.audioOut = v;
     } else if (a == "prefs") {
       for (int j = i + 1; j < argc; ++j) o.prefsCommand.emplace_back(argv[j]);

@@ -1,6 +1,9 @@
 #include "app/run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -44,6 +47,27 @@ bool WriteReport(const std::string& path, const nlohmann::json& report) {
   return static_cast<bool>(out);
 }
 
+// A file can be made at `path`: its folder exists and takes files, and it is not a folder itself.
+// Nothing is created here.
+bool CheckOutputPath(const std::string& path, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) {
+    error = "is a folder, not a file";
+    return false;
+  }
+  const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+  if (!fs::is_directory(folder, ec)) {
+    error = "there is no folder " + folder.string();
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = "the folder " + folder.string() + " cannot be written";
+    return false;
+  }
+  return true;
+}
+
 int Fail(const std::string& what) {
   std::fprintf(stderr, "lanerunner: %s\n", what.c_str());
   return 2;
@@ -61,6 +85,15 @@ int Run(const Options& o) {
     if (!script) return Fail("--script " + o.script + ": " + error);
   }
 
+  // Every file the run will write must have somewhere to go before anything is written: a typo
+  // in a folder name is found now, not after a whole run.
+  std::string error;
+  for (const auto& [flag, path] : {std::pair<const char*, const std::string&>{"--report", o.report}, {"--screenshot", o.screenshot},
+                                   {"--telemetry", o.telemetry}, {"--audio-out", o.audioOut}}) {
+    if (path.empty() || (path == "-" && std::string_view(flag) == "--report")) continue;
+    if (!CheckOutputPath(path, error)) return Fail(std::string(flag) + " " + path + ": " + error);
+  }
+
   const bool windowed = !o.headless && WindowAvailable();
   if (!o.headless && !windowed) std::fprintf(stderr, "lanerunner: no display to open a window on; running headless\n");
 
@@ -72,15 +105,23 @@ int Run(const Options& o) {
   // What the command line asks of the game goes to the game in its own slot.
   engine.services.Set(std::make_shared<content::GameOptions>(content::GameOptions{.bus = o.bus, .autopilot = o.autopilot}));
 
-  std::string error;
+  // The scene and the bus are checked before the save is opened, so a mistaken command line
+  // leaves no file behind.
+  content::RegisterScenes();
+  const engine::SceneEntry* first = StartScene(o.scene);
+  if (!first) return Fail("no scene '" + o.scene + "'");
+  if (o.bus >= 0) {
+    const int buses = content::BusesOffered(first->name);
+    if (o.bus >= buses)
+      return Fail("--bus " + std::to_string(o.bus) + ": " + first->name +
+                  (buses > 0 ? " offers buses 0 to " + std::to_string(buses - 1) : " offers no bus to choose"));
+  }
+
   if (!SetUpPreferences(engine, o, error)) return Fail(error);
   content::InstallSaveNotice();
   // The picture quality the settings screen chose last time.
   if (engine::PlayerPrefs::HasKey(PrefKeys::QualityLevel))
     engine::QualitySettings::SetQualityLevel(engine::PlayerPrefs::GetInt(PrefKeys::QualityLevel));
-  content::RegisterScenes();
-  const engine::SceneEntry* first = StartScene(o.scene);
-  if (!first) return Fail("no scene '" + o.scene + "'");
   if (!o.telemetry.empty() && !engine::Telemetry::Open(o.telemetry)) return 1;
   if (!windowed && !SetUpHeadlessRendering(engine, o, error)) return Fail(error);
   if (!SetUpAudio(engine, o, windowed, error)) return Fail(error);
@@ -117,7 +158,11 @@ int Run(const Options& o) {
   engine::RunReport::Set("physicsSteps", engine.time.physicsStepCount);
   engine::RunReport::Set("seed", o.seed);
   const int signal = engine::QuitSignal();
-  engine::RunReport::Set("stoppedBy", signal ? "signal" : engine.quitRequested() ? "quit" : "seconds");
+  const bool timeUp = o.seconds.value_or(windowed ? 0.0 : 30.0) <= clock + 1e-9;
+  engine::RunReport::Set("stoppedBy", signal                    ? "signal"
+                                      : engine.quitRequested()  ? "quit"
+                                      : timeUp || windowed      ? "seconds"
+                                                                : "paused");
   if (signal) engine::RunReport::Set("signal", engine::QuitSignalName(signal));
   // The final save, before the report, so the report says whether the file holds what it shows.
   const bool saved = engine::PlayerPrefs::Save() && engine::PlayerPrefs::saving();

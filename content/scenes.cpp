@@ -14,7 +14,9 @@
 #include "content/vehicles/effects.h"
 #include "content/vehicles/proving_ground.h"
 #include "content/vehicles/wheel_effects.h"
+#include "content/racing/race_vehicles.h"
 #include "engine/core/engine.h"
+#include "highway/assets/player_cars.h"
 
 namespace content {
 
@@ -37,6 +39,13 @@ void RegisterScenes() {
   InstallSceneSound();
   SceneManager::Register(6, "RaceSetup", BuildRaceSetupScene);
   SceneManager::Register(7, "CircuitRace", BuildCircuitRaceScene);
+}
+
+int BusesOffered(std::string_view sceneName) {
+  if (sceneName == "proving-ground") return kProvingGroundBuses;
+  if (sceneName == "race-proving-ground") return static_cast<int>(RaceTunings().size());
+  const auto cars = TROVA_ZR_PlayerCars::Instance();
+  return cars ? static_cast<int>(cars->cars.size()) : 0;
 }
 
 }  // namespace content

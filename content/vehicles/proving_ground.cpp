@@ -45,8 +45,8 @@ void Slab(const char* name, const char* surface, std::shared_ptr<Material> look,
 }  // namespace
 
 const char* ProvingGroundBus(int index) {
-  static const char* const kBuses[] = {"PlayerCar1", "PlayerCar2", "PlayerCar3", "PlayerCar4", "PlayerCar5",
-                                       "PlayerCar6", "PlayerCar7", "BombedBus",  "DeliveryVan", "BoxTruck"};
+  static const char* const kBuses[kProvingGroundBuses] = {"PlayerCar1", "PlayerCar2", "PlayerCar3", "PlayerCar4", "PlayerCar5",
+                                                          "PlayerCar6", "PlayerCar7", "BombedBus",  "DeliveryVan", "BoxTruck"};
   if (index < 0 || index >= static_cast<int>(std::size(kBuses))) index = 0;
   return kBuses[index];
 }

@@ -12,7 +12,9 @@ inline constexpr float kSandX0 = -45, kSandX1 = -20;
 inline constexpr float kStripZ0 = -100, kStripZ1 = 4900;
 
 void BuildProvingGround(engine::Scene& scene);
-// The bus for `index` in catalogue order (out-of-range indices fall back to the first).
+// The bus for `index`: the catalogue's in order, the bomb bus, then the delivery van and the box
+// truck (out-of-range indices fall back to the first).
 const char* ProvingGroundBus(int index);
+inline constexpr int kProvingGroundBuses = 10;
 
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 
 namespace engine {
 
@@ -25,6 +27,11 @@ bool FiniteNumber(const nlohmann::json& j) { return j.is_number() && std::isfini
 // A number a float holds (1e39 does not).
 bool FloatNumber(const nlohmann::json& j) {
   return FiniteNumber(j) && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool KnownAxis(const std::string& name) {
+  static const std::vector<AxisDefinition> axes = InputState::DefaultAxes();
+  return std::any_of(axes.begin(), axes.end(), [&](const AxisDefinition& a) { return a.name == name; });
 }
 
 bool ParseLine(const nlohmann::json& j, int n, ScriptLine& out, std::string& error) {
@@ -43,6 +50,8 @@ bool ParseLine(const nlohmann::json& j, int n, ScriptLine& out, std::string& err
   };
   if (j.contains("axis")) {
     if (!j["axis"].is_string() || j["axis"].get<std::string>().empty()) return Fail(error, n, "\"axis\" must name an axis");
+    // A misspelt axis ("vertical") would be set and never read: the run would drive without it.
+    if (!KnownAxis(j["axis"].get<std::string>())) return Fail(error, n, "unknown axis \"" + j["axis"].get<std::string>() + "\"");
     if (!j.contains("value") || !FloatNumber(j["value"])) return Fail(error, n, "an axis line needs a finite \"value\"");
     out.kind = ScriptLine::Kind::Axis;
     out.name = j["axis"].get<std::string>();
@@ -105,6 +114,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
 }
 
 std::optional<InputScript> InputScript::Load(const std::string& path, std::string& error) {
+  // A folder opens as a stream that reads as empty: the run would go on with no inputs at all.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = path + " is a folder, not a script";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot read " + path;
@@ -112,6 +127,10 @@ std::optional<InputScript> InputScript::Load(const std::string& path, std::strin
   }
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return std::nullopt;
+  }
   return Parse(ss.str(), error);
 }
 

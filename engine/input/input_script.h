@@ -9,7 +9,8 @@
 // `t` is game time. While the time scale is 0 game time stands still, so the script's clock then
 // runs on real time: a script can pause the game and press Resume two seconds later.
 // Blank lines and lines starting with '#' are skipped; any other line that is not exactly one of
-// the forms above is an error naming its line number, and the run refuses to start.
+// the forms above is an error naming its line number, and the run refuses to start. An axis is
+// one of the input layer's own (InputState::DefaultAxes: "Horizontal", "Vertical", "RT", ...).
 #include <optional>
 #include <string>
 #include <string_view>

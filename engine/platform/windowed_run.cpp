@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input_script.h"
+#include "engine/platform/headless.h"
 #include "engine/platform/quit_signals.h"
 #include "engine/platform/sdl_devices.h"
 #include "engine/render/gles/forward_renderer.h"
@@ -68,7 +69,7 @@ bool RunInWindow(Engine& engine, const WindowRun& run, double& clock, std::strin
   for (;;) {
     if (!window->Pump(*devices)) break;
     player.Advance(engine);
-    if ((run.seconds && player.clock() + 1e-9 >= *run.seconds) || engine.quitRequested() || QuitSignal()) break;
+    if ((run.seconds && RunTimeIsUp(engine, player, *run.seconds, !run.script)) || engine.quitRequested() || QuitSignal()) break;
     engine.Frame();
     renderer->Render(0, window->drawableWidth(), window->drawableHeight(), engine.time.unscaledDeltaTime);
     if (window->TakeScreenshotRequest()) window->SaveScreenshot();
@@ -83,7 +84,7 @@ bool RunInWindow(Engine& engine, const WindowRun& run, double& clock, std::strin
       lastPresent = SDL_GetPerformanceCounter();
     }
   }
-  clock = player.clock();
+  clock = engine.time.time;
   if (!run.screenshotOnExit.empty()) {
     renderer->Render(0, window->drawableWidth(), window->drawableHeight(), 0);
     std::string e;

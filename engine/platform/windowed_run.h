@@ -14,7 +14,7 @@ class ScriptPlayer;
 
 struct WindowRun {
   WindowOptions window;
-  std::optional<double> seconds;  // of the run clock; none: until closed
+  std::optional<double> seconds;  // of game time (paused frames do not count); none: until closed
   // With a script the run replays it and live devices are not read (window events still are), so
   // a scripted run shows in a window exactly what it does headless.
   ScriptPlayer* script = nullptr;
@@ -22,7 +22,7 @@ struct WindowRun {
 };
 
 // False with `error` set when no window could be made (no display, no OpenGL ES 3.0); `clock`
-// is the run clock at the end.
+// is the game time at the end.
 bool RunInWindow(Engine& engine, const WindowRun& run, double& clock, std::string& error);
 
 // True when a display can take a window (SDL's video starts).

@@ -63,6 +63,13 @@ std::optional<PrefAssignment> ParsePrefAssignment(std::string_view keySpec, std:
       break;
     }
   }
+  // No key of the game's holds a ':', so one left in the key is a kind mistyped ("KEY:bool="):
+  // stored as it stands it would make a key nothing reads.
+  if (const size_t colon = keySpec.rfind(':'); colon != std::string_view::npos) {
+    error = kind == Kind::ByForm ? shown + ": unknown kind \"" + std::string(keySpec.substr(colon + 1)) + "\"" : shown + ": a key holds no ':'";
+    error += " (KEY:int=, KEY:float= or KEY:string= say the kind)";
+    return std::nullopt;
+  }
   if (keySpec.empty()) {
     error = "a preference needs a key before '='";
     return std::nullopt;

@@ -2,7 +2,8 @@
 // "KEY=VALUE" as the command line writes a preference (--pref, `prefs set`). The value's form
 // picks its kind: a whole number is an int (it must fit 32 bits), else a decimal or exponent form
 // is a float (one a 32-bit float holds: 1e39 is refused), else the text is a string.
-// "KEY:int=", "KEY:float=" and "KEY:string=" say the kind outright. Numbers are read without the locale; text with blanks
+// "KEY:int=", "KEY:float=" and "KEY:string=" say the kind outright; any other ':' in the key part
+// is refused (no key holds one: "Currency:bool" is a kind mistyped). Numbers are read without the locale; text with blanks
 // around it stays a string.
 #include <optional>
 #include <string>

@@ -127,6 +127,9 @@ TEST(InputScriptParse, BadLinesNameTheirLineNumber) {
       {"{\"t\": -1, \"timeScale\": 1}", "line 1: needs \"t\""},
       {"{\"t\": 1, \"axis\": \"Vertical\"}", "line 1: an axis line needs a finite \"value\""},
       {"{\"t\": 1, \"key\": \"Hyperspace\", \"down\": true}", "line 1: unknown key"},
+      // An axis the input layer does not have (a wrong case, a typo) would be set and never read.
+      {"{\"t\": 1, \"axis\": \"vertical\", \"value\": 1}", "line 1: unknown axis \"vertical\""},
+      {"{\"t\": 1, \"axis\": \"Throttle\", \"value\": 1}", "line 1: unknown axis \"Throttle\""},
       {"{\"t\": 1, \"key\": \"Space\"}", "line 1: a key line needs \"down\""},
       {"{\"t\": 1, \"press\": \"\"}", "line 1: \"press\" must name an object"},
       {"{\"t\": 1, \"timeScale\": -2}", "line 1: \"timeScale\" must be"},

@@ -191,8 +191,6 @@ TEST(PrefAssignment, TheValuesFormPicksTheKindUnlessTheKeySaysIt) {
       {"n:string=12", "n", std::string("12")},
       {"f:float=3", "f", 3.0f},
       {"i:int=-4", "i", int32_t{-4}},
-      {"odd:key=1", "odd:key", int32_t{1}},  // only the three kind names are taken off the key
-      {":int=1", ":int", int32_t{1}},
   };
   for (const Row& r : ok) {
     std::string error;
@@ -204,7 +202,9 @@ TEST(PrefAssignment, TheValuesFormPicksTheKindUnlessTheKeySaysIt) {
   for (const char* bad : {"novalue", "=1", "a=2147483648", "a=-99999999999", "a:int=1.5", "a:int=x", "a:float=nan",
                           "a:float=", "a:float=1e99", "a:int= 1",
                           // a number in form that no float holds is refused, not stored as text
-                          "Big=1e39", "a=-1e39", "a=1e400", "a=1e-50"}) {
+                          "Big=1e39", "a=-1e39", "a=1e400", "a=1e-50",
+                          // a kind the parser does not know, or a ':' left in a key: no key holds one
+                          "Currency:bool=1", "odd:key=1", ":int=1", "a:Int=1", "a::int=1"}) {
     std::string error;
     EXPECT_FALSE(ParsePrefAssignment(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;
