@@ -314,6 +314,7 @@ void TROVA_ZR_GamePlayHandler::CoinsDeduct() {
   p->revive = true;
   p->count = 0;
   if (RevivePanel) RevivePanel->SetActive(false);
+  p->TakeContinue();
   StartCoroutine(p->wait2());
   p->GetRigidhere();
 }

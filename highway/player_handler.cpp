@@ -127,8 +127,7 @@ void TROVA_ZR_PlayerHandler::Update() {
     timeLeft -= dt;
     if (timeLeft < 0) {
       timeLeft = 0;
-      endReason_ = "clock";
-      OnGameOver(0);
+      EndRun("clock");
       return;
     }
   }
@@ -148,8 +147,7 @@ void TROVA_ZR_PlayerHandler::Update() {
       const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
       if (props && props->explosionEffect) Instantiate(*props->explosionEffect, pos, transform()->rotation());
       if (rigid) rigid->isKinematic = true;
-      endReason_ = "bomb";
-      OnGameOver(0);
+      EndRun("bomb");
       return;
     }
   }
@@ -320,17 +318,36 @@ Routine TROVA_ZR_PlayerHandler::WaitforFail() {
     if (h && h->RevivePanel) h->RevivePanel->SetActive(false);
     if (rigid) rigid->isKinematic = true;
     offerOpen_ = false;
-    endReason_ = "crashes";
-    OnGameOver(0);
+    EndRun("crashes");
     count = 0;
   }
   revive = false;
   offerOpen_ = false;
 }
 
+void TROVA_ZR_PlayerHandler::TakeContinue() {
+  StopCoroutine("WaitforFail");
+  revive = false;
+  offerOpen_ = false;
+}
+
+void TROVA_ZR_PlayerHandler::EndRun(const char* reason) {
+  if (gameOver) return;
+  endReason_ = reason;
+  OnGameOver(0);
+}
+
 void TROVA_ZR_PlayerHandler::OnGameOver(float) {
   if (gameOver) return;
   gameOver = true;
+  // A run that ends another way while the continue offer is open (the time-attack clock) closes
+  // the offer: its countdown must not end the run a second time, for another reason.
+  if (offerOpen_) {
+    StopCoroutine("WaitforFail");
+    offerOpen_ = false;
+    revive = false;
+    if (const TROVA_ZR_GamePlayHandler* h = TROVA_ZR_GamePlayHandler::Instance(); h && h->RevivePanel) h->RevivePanel->SetActive(false);
+  }
   if (carController) {
     carController->canControl = false;
     carController->engineRunning = false;

@@ -71,6 +71,9 @@ class TROVA_ZR_PlayerHandler : public HighwayPlayer {
   void CheckStatushere();                     // puts a stopped or strayed bus back on the road
   void getallessentials();                    // collects the bus parts that blink after a hit
   void GetRigidhere();                        // lets the bus move again (body not kinematic)
+  // A continue was bought: the offer closes at once (its countdown stops, as it would on seeing
+  // `revive` at its next step), so the next hit counts and a second press buys nothing.
+  void TakeContinue();
 
   engine::Routine box();          // re-opens the hit gate 0.3 s after a counted hit
   engine::Routine WaitforFail();  // the continue offer's 4 s countdown; ends the run unless paid
@@ -91,6 +94,8 @@ class TROVA_ZR_PlayerHandler : public HighwayPlayer {
   void ScoreNearMiss(TROVA_ZR_DynamicScoreDisplayer::Side side);
   void SideRay(engine::Vector3 direction, std::string& remembered, TROVA_ZR_DynamicScoreDisplayer::Side side);
   void Show(bool visible);
+  // Ends the run for `reason` unless it has ended already: the first reason stands.
+  void EndRun(const char* reason);
   int selectedModeIndex_ = 0;
   bool offerOpen_ = false;
   const char* endReason_ = "none";

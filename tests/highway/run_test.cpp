@@ -186,6 +186,57 @@ TEST_F(HighwayRun, ThreeHitsOpenAContinueOfferThatCostsMoreEachTimeAndEndsTheRun
   EXPECT_EQ(p->money, money);
 }
 
+TEST_F(HighwayRun, APaidContinueClosesTheOfferAtOnceSoTheNextHitCountsAndASecondPressBuysNothing) {
+  TROVA_ZR_PlayerHandler* p = Start(0, 1000);
+  ASSERT_TRUE(p);
+  for (int i = 0; i < 3; ++i) Hit(p);
+  ASSERT_TRUE(p->offerOpen());
+  h.Seconds(0.1);  // the countdown sleeps on its first second
+  // Two presses in one frame, as a double tap gives: one continue, paid once.
+  run()->Revive();
+  run()->Revive();
+  EXPECT_EQ(Coins(), 800);
+  EXPECT_EQ(run()->ReviveCountforCoindeduction, 1);
+  EXPECT_FALSE(p->offerOpen());
+  EXPECT_FALSE(p->revive);
+  // While the bus blinks back on the road, well before the countdown would next have woken, a hit
+  // counts again.
+  h.Seconds(0.1);
+  Hit(p);
+  EXPECT_EQ(p->crashes, 4);
+  EXPECT_EQ(p->count, 1);
+  // The stopped countdown never comes back to end the run.
+  h.Seconds(5);
+  EXPECT_FALSE(p->gameOver);
+  EXPECT_FALSE(run()->RevivePanel->activeSelf());
+  // The next offer works as the first, at the next price.
+  for (int i = 0; i < 2; ++i) Hit(p);
+  ASSERT_TRUE(p->offerOpen());
+  EXPECT_EQ(run()->ReviveMoneytext->text, "Continue Playing for 400 Coins");
+  EXPECT_EQ(run()->reviveseconds->text, "4");
+}
+
+TEST_F(HighwayRun, TheTimeAttackClockRunningOutDuringTheOfferEndsTheRunByTheClock) {
+  TROVA_ZR_PlayerHandler* p = Start(2, 1000);
+  ASSERT_TRUE(p);
+  for (int i = 0; i < 3; ++i) Hit(p);
+  ASSERT_TRUE(p->offerOpen());
+  p->timeLeft = 1.5f;  // runs out while the offer counts down
+  ASSERT_TRUE(RunUntil([&] { return p->gameOver; }, 3));
+  EXPECT_STREQ(p->endReason(), "clock");
+  EXPECT_FALSE(p->offerOpen());
+  EXPECT_FALSE(run()->RevivePanel->activeSelf());
+  // The offer's countdown would have ended it again for "crashes" by now.
+  h.Seconds(5);
+  EXPECT_STREQ(p->endReason(), "clock");
+  EXPECT_EQ(RunReport::Build()["endReason"], "clock");
+  // Nothing can be bought once the run is over.
+  const int coins = Coins();
+  run()->Revive();
+  EXPECT_EQ(Coins(), coins);
+  EXPECT_EQ(run()->ReviveCountforCoindeduction, 0);
+}
+
 TEST_F(HighwayRun, TheBombGoesOffTenSecondsBelow80OnlyOnceArmed) {
   // Never above 80 km/h: never armed, never ends.
   TROVA_ZR_PlayerHandler* p = Start(3);
