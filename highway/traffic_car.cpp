@@ -81,7 +81,7 @@ void TROVA_ZR_TrafficCar::Awake() {
     src->clip = engineSound;
     src->minDistance = 2;
     src->maxDistance = 5;
-    src->volume = 1;
+    src->volume = 0;  // rises to 1 as the car comes in (Update)
     src->loop = true;
     src->spatialBlend = 1;
     src->pitch = 1.5f;
@@ -110,6 +110,10 @@ void TROVA_ZR_TrafficCar::Start() {
 void TROVA_ZR_TrafficCar::Update() {
   const float dt = Time::deltaTime();
   spawnProtection += dt;
+  if (engineSoundSource && engineFade_ < 1) {
+    engineFade_ = Mathf::MoveTowards(engineFade_, 1.0f, dt / kEngineFadeInSeconds);
+    engineSoundSource->volume = engineFade_ * engineFade_;  // slow at first: loudness follows the square
+  }
   Lamps(dt);
   for (auto& w : wheelModels) {
     wheelRotation = std::fmod(wheelRotation + desiredSpeed * 20 * dt, 360.0f);
@@ -231,6 +235,8 @@ void TROVA_ZR_TrafficCar::OnReAligned() {
   changingLines = ChangingLines::Straight;
   maximumSpeed = Random::Range(_maximumSpeed, 1.5f * _maximumSpeed);
   distance = 50;
+  engineFade_ = 0;
+  if (engineSoundSource) engineSoundSource->volume = 0;
 }
 
 bool TROVA_ZR_BoundsExtension::ContainBounds(const Transform& t, const Bounds& bounds, const Bounds& target) {

@@ -44,6 +44,9 @@ class TROVA_ZR_TrafficCar : public engine::Component {
   float spawnProtection = 0;  // s since the last re-placement
   std::shared_ptr<engine::AudioClip> engineSound;
   engine::Handle<engine::AudioSource> engineSoundSource;
+  // The engine comes in over this long after each placement (the first one too), so a pool of
+  // cars placed in one frame at the hand-over does not start a dozen engines in one beat.
+  static constexpr float kEngineFadeInSeconds = 1.2f;
 
   TROVA_ZR_GamePlayHandler* ZR_GamePlayHandler();
   TROVA_ZR_TrafficPooling* ZR_TrafficPooling();
@@ -63,6 +66,7 @@ class TROVA_ZR_TrafficCar : public engine::Component {
  private:
   void Lamps(float dt);
   bool twoWay();
+  float engineFade_ = 0;  // 0 .. 1 of the fade-in
 };
 
 struct TROVA_ZR_BoundsExtension {

@@ -187,7 +187,9 @@ Buffer TrafficEngine(uint64_t seed) {
   m.cylinderTiming = {{0.0, 0.01, -0.01, 0.005, 0.0, 0.0}};
   Buffer b = EngineLoop(m, 1600, 0.7, 2.0, seed);
   synth::Filter(b, engine::Biquad::LowPass(3500, 0.707, kRate));
-  synth::NormaliseRms(b, 0.16f, 0.9f);
+  // Quieter than a bus layer: a dozen of these sound at once, each at two fifths or more however
+  // far away (the traffic's 2 / 5 m roll-off), and together they must sit under the bus's engine.
+  synth::NormaliseRms(b, 0.08f, 0.9f);
   return b;
 }
 

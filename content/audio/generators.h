@@ -35,6 +35,11 @@ synth::Buffer GearShift(int variant, uint64_t seed);
 synth::Buffer Crash(int variant, uint64_t seed);
 synth::Buffer IndicatorTick(uint64_t seed);
 synth::Buffer HighwayAmbience(uint64_t seed);
+// The highway scenes' beds (ambience.cpp), stereo loops: day, night, rain and snow.
+synth::Buffer AmbienceDay(uint64_t seed);
+synth::Buffer AmbienceNight(uint64_t seed);
+synth::Buffer AmbienceRain(uint64_t seed);
+synth::Buffer AmbienceSnow(uint64_t seed);
 
 synth::Buffer CountdownBeep(bool go);
 synth::Buffer Coin();

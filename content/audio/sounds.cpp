@@ -56,6 +56,10 @@ const Recipe kRecipes[] = {
     {"Crash4", false, [] { return gen::Crash(3, 45); }},
     {"IndicatorTick", false, [] { return gen::IndicatorTick(46); }},
     {"HighwayAmbience", true, [] { return gen::HighwayAmbience(47); }},
+    {"AmbienceDay", true, [] { return gen::AmbienceDay(57); }},
+    {"AmbienceNight", true, [] { return gen::AmbienceNight(58); }},
+    {"AmbienceRain", true, [] { return gen::AmbienceRain(59); }},
+    {"AmbienceSnow", true, [] { return gen::AmbienceSnow(60); }},
     {"CountdownBeep", false, [] { return gen::CountdownBeep(false); }},
     {"CountdownGo", false, [] { return gen::CountdownBeep(true); }},
     {"Coin", false, [] { return gen::Coin(); }},
@@ -86,6 +90,7 @@ std::vector<GeneratedSound> GenerateSounds() {
     for (size_t k; (k = next.fetch_add(1)) < n;) {
       const size_t i = n - 1 - k;
       synth::Buffer b = kRecipes[i].make();
+      synth::RemoveDc(b);
       out[i] = {kRecipes[i].name, kRecipes[i].loop,
                 engine::AudioClip::Create(kRecipes[i].name, b.channels, b.rate, std::move(b.data))};
     }

@@ -11,7 +11,8 @@
 // MotorbikeEngine is the racing motorbike's twin at 3000 rpm.
 // Loops (seamless; play with loop on): the engine layers, TrafficEngine, MotorbikeEngine, ReversingBeeper, Wind,
 // BrakeSqueal, SkidAsphalt, SkidGrass, SkidSand, Horn, Siren, NitrousHiss, TurboWhistle,
-// CountingPoints, HighwayAmbience, GameplayMusic1-3, MenuMusic1-2.
+// CountingPoints, HighwayAmbience, AmbienceDay / AmbienceNight / AmbienceRain / AmbienceSnow (the
+// highway scenes' beds, stereo), GameplayMusic1-3, MenuMusic1-2.
 // One-shots: EngineStart, Backfire1-2, BlowOff1-2, GearShift1-2, Crash1-4, IndicatorTick (tick
 // at 0 s, tock at 0.5 s), CountdownBeep, CountdownGo, Coin, ButtonClick, LabelSlide, NearMiss,
 // Checkpoint, SpeedTrap, BombTimer, Explosion.

@@ -73,4 +73,27 @@ void FadeOut(Buffer& b, double seconds) {
   }
 }
 
+void RemoveDc(Buffer& b) {
+  const long n = b.frames();
+  if (n == 0) return;
+  for (int c = 0; c < b.channels; ++c) {
+    if (b.loop) {
+      double sum = 0;
+      for (long i = 0; i < n; ++i) sum += b.At(i, c);
+      const float mean = static_cast<float>(sum / static_cast<double>(n));
+      for (long i = 0; i < n; ++i) b.Ref(i, c) -= mean;
+    } else {
+      // y[i] = x[i] - x[i-1] + R y[i-1], R = e^(-2 pi 10 Hz / rate).
+      const double r = std::exp(-kTau * 10.0 / b.rate);
+      double x1 = 0, y1 = 0;
+      for (long i = 0; i < n; ++i) {
+        const double x = b.At(i, c);
+        y1 = x - x1 + r * y1;
+        x1 = x;
+        b.Ref(i, c) = static_cast<float>(y1);
+      }
+    }
+  }
+}
+
 }  // namespace content::synth

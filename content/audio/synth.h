@@ -204,11 +204,13 @@ struct Saw {
     return v;
   }
 };
+// The pulse is zero-mean: a plain +1/-1 wave of duty d averages 2d - 1 (-0.3 at 0.35), a DC
+// term that a low-pass passes whole and that would sit under the whole mix.
 struct Pulse {
   double phase = 0;
   double Next(double hz, int rate, double duty) {
     const double inc = hz / rate;
-    double v = phase < duty ? 1.0 : -1.0;
+    double v = (phase < duty ? 1.0 : -1.0) - (2.0 * duty - 1.0);
     v += PolyBlep(phase, inc);
     double shifted = phase - duty;
     shifted -= std::floor(shifted);
@@ -297,6 +299,10 @@ void NormaliseRms(Buffer& b, float rms, float peakLimit);
 void SoftClip(Buffer& b, float drive);
 // Fades a one-shot's last `seconds` to silence so it never ends on a step.
 void FadeOut(Buffer& b, double seconds);
+// Takes any DC offset out, the last step of every sound: a loop loses its mean (a constant, so
+// it still joins); a one-shot goes through a 10 Hz DC blocker from rest (it still starts from
+// silence, and its bass, 30 Hz and up, keeps all but a few per cent).
+void RemoveDc(Buffer& b);
 
 // Adds a noise burst shaped by `envelope(t)` starting at `start` seconds, band-passed by a
 // biquad pair from rest.

@@ -7,6 +7,7 @@
 #include "content/highway/run_ui.h"
 #include "content/highway/templates.h"
 #include "content/vehicles/liveries.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
@@ -81,6 +82,17 @@ void AddWeather(GameObject& camera, Weather w) {
     p->maxParticles = 3600;
   }
 }
+// The air round the road, each weather's own bed (content/audio/ambience.cpp): under everything,
+// the same wherever the camera is, faded in and paused with the listener like the rest of the run.
+void AddAmbience(Weather w) {
+  static constexpr const char* kBeds[] = {"AmbienceDay", "AmbienceNight", "AmbienceRain", "AmbienceSnow"};
+  auto* src = GameObject::Create("Ambience")->AddComponent<AudioSource>();
+  src->clip = Resources::Find<AudioClip>(kBeds[static_cast<int>(w)]);
+  src->loop = true;
+  src->spatialBlend = 0;
+  src->volume = 0.8f;
+  src->playOnAwake = true;
+}
 }  // namespace
 
 void BuildHighway(Scene& scene, Weather weather) {
@@ -119,6 +131,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   // The autopilot demo watches the bus from behind it; the view key still changes the view.
   if (GameOptions::Current().autopilot) chase->cameraSwitchCount = 1;
   AddWeather(*cam, weather);
+  AddAmbience(weather);
 
   GameObject::Create("Ads")->AddComponent<admob>();
   GameObject::Create("ImageEffects")->AddComponent<TROVA_ZR_ImageEffects>();

@@ -90,6 +90,11 @@ void SetUpSounds(TROVA_GVM_CarControllerV3& car) {
   car.engineClipHigh = "EngineHigh";
   car.engineClipHighOff = "EngineHighOff";
   car.hornClip = "Horn";
+  // The pitch law's range, tuned to the buses' revs (2000 to 5000 rpm on the road): the layers play
+  // from 0.4 x at rest to 2.4 x at 7000 rpm, so a rise of half in the revs raises the note by a
+  // third (the stock 0.75 to 1.75 gave under a fifth) and a gear change is heard as a drop.
+  car.minEngineSoundPitch = 0.4f;
+  car.maxEngineSoundPitch = 2.4f;
 }
 Transform* FindPart(Transform* t, std::string_view name) {
   for (Transform* c : t->gameObject()->GetComponentsInChildren<Transform>(true))

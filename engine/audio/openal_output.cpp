@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "engine/audio/biquad.h"
+#include "engine/audio/master_limiter.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -16,6 +17,11 @@ namespace engine {
 namespace {
 
 constexpr int kBlockFrames = 1024;      // loopback renders in blocks of this many frames
+constexpr int kStreamBlockFrames = 512; // the sound device is fed blocks of this many frames
+constexpr int kMaxStreamBuffers = 64;   // at most this many queued (about 0.7 s at 48 kHz)
+// How far ahead of the sound card the stream is kept: two and a half frames of the game (a late
+// frame must not let it run dry), at least 40 ms and at most a quarter of a second.
+constexpr double kStreamAheadFrames = 2.5, kStreamAheadMin = 0.04, kStreamAheadMax = 0.25;
 constexpr int kMaxVoices = 64;          // never more OpenAL sources than this at once
 constexpr size_t kFilteredKept = 48;    // unused filtered buffers kept for reuse
 
@@ -49,9 +55,17 @@ FilterSettings Canonical(FilterSettings f) { return f.any() ? f : FilterSettings
 }  // namespace
 
 struct OpenALOutput::Impl {
+  // The mix: OpenAL Soft's loopback device, whatever the output.
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
   LPALCRENDERSAMPLESSOFT render = nullptr;
+  std::unique_ptr<MasterLimiter> limiter;
+  // The sound device output: the system's device, with one source the mix is streamed through.
+  ALCdevice* playDevice = nullptr;
+  ALCcontext* playContext = nullptr;
+  ALuint stream = 0;
+  std::vector<ALuint> streamBuffers, streamFree;
+  bool playFloat = false;
   bool floatFormat = false;
   bool directChannels = false;
   bool disconnect = false;
@@ -64,6 +78,19 @@ struct OpenALOutput::Impl {
   std::vector<int16_t> scratch16;
 
   ~Impl() {
+    if (playContext) {
+      ALCcontext* previous = alcGetCurrentContext();
+      alcMakeContextCurrent(playContext);
+      if (stream) {
+        alSourceStop(stream);
+        alSourcei(stream, AL_BUFFER, 0);
+        alDeleteSources(1, &stream);
+      }
+      if (!streamBuffers.empty()) alDeleteBuffers(static_cast<ALsizei>(streamBuffers.size()), streamBuffers.data());
+      alcMakeContextCurrent(previous == playContext ? nullptr : previous);
+      alcDestroyContext(playContext);
+    }
+    if (playDevice) alcCloseDevice(playDevice);
     if (!context) {
       if (device) alcCloseDevice(device);
       return;
@@ -223,28 +250,7 @@ OpenALOutput::OpenALOutput(std::unique_ptr<Impl> impl, bool loopback, int freque
 
 OpenALOutput::~OpenALOutput() = default;
 
-std::unique_ptr<OpenALOutput> OpenALOutput::OpenDevice(const char* deviceName, std::string& error) {
-  auto impl = std::make_unique<Impl>();
-  impl->device = alcOpenDevice(deviceName);
-  if (!impl->device) {
-    error = deviceName ? fmt::format("no sound device named '{}'", deviceName) : "no sound device could be opened";
-    return nullptr;
-  }
-  impl->context = alcCreateContext(impl->device, nullptr);
-  if (!impl->Prepare(error)) return nullptr;
-  ALCint freq = 44100, mono = kMaxVoices;
-  alcGetIntegerv(impl->device, ALC_FREQUENCY, 1, &freq);
-  alcGetIntegerv(impl->device, ALC_MONO_SOURCES, 1, &mono);
-  const char* name = alcGetString(impl->device, ALC_ALL_DEVICES_SPECIFIER);
-  if (!name) name = alcGetString(impl->device, ALC_DEVICE_SPECIFIER);
-  const bool efx = alcIsExtensionPresent(impl->device, "ALC_EXT_EFX") == ALC_TRUE;
-  std::unique_ptr<OpenALOutput> out(new OpenALOutput(std::move(impl), false, freq, name ? name : "OpenAL"));
-  out->efx_ = efx;
-  out->capacity_ = std::clamp(static_cast<int>(mono) - 8, 8, kMaxVoices);
-  return out;
-}
-
-std::unique_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int frequency, std::string& error) {
+std::unique_ptr<OpenALOutput::Impl> OpenALOutput::OpenMix(int frequency, std::string& error) {
   if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) {
     error = "OpenAL has no loopback device (ALC_SOFT_loopback)";
     return nullptr;
@@ -268,12 +274,65 @@ std::unique_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int frequency, std::str
     error = fmt::format("OpenAL cannot render float stereo at {} Hz", frequency);
     return nullptr;
   }
-  // No HRTF and no limiter: tests measure the plain mix, and --audio-out is what a speaker pair hears.
   const ALCint attrs[] = {ALC_FREQUENCY,   frequency,     ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                           ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT,   ALC_FALSE,
                           ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
   impl->context = alcCreateContext(impl->device, attrs);
   if (!impl->Prepare(error)) return nullptr;
+  impl->limiter = std::make_unique<MasterLimiter>(frequency);
+  return impl;
+}
+
+std::unique_ptr<OpenALOutput> OpenALOutput::OpenDevice(const char* deviceName, std::string& error) {
+  ALCdevice* play = alcOpenDevice(deviceName);
+  if (!play) {
+    error = deviceName ? fmt::format("no sound device named '{}'", deviceName) : "no sound device could be opened";
+    return nullptr;
+  }
+  ALCcontext* playContext = alcCreateContext(play, nullptr);
+  if (!playContext) {
+    alcCloseDevice(play);
+    error = "OpenAL could not make a context on the sound device";
+    return nullptr;
+  }
+  ALCint freq = 44100;
+  alcGetIntegerv(play, ALC_FREQUENCY, 1, &freq);
+  const char* name = alcGetString(play, ALC_ALL_DEVICES_SPECIFIER);
+  if (!name) name = alcGetString(play, ALC_DEVICE_SPECIFIER);
+  const std::string deviceLabel = name ? name : "OpenAL";
+  const bool efx = alcIsExtensionPresent(play, "ALC_EXT_EFX") == ALC_TRUE;
+  auto impl = OpenMix(freq, error);
+  if (!impl) {
+    alcDestroyContext(playContext);
+    alcCloseDevice(play);
+    return nullptr;
+  }
+  impl->playDevice = play;
+  impl->playContext = playContext;
+  impl->disconnect = alcIsExtensionPresent(play, "ALC_EXT_disconnect") == ALC_TRUE;
+  // One source on the device, playing the mix's stereo blocks as they are (no panning, no
+  // distance: the mix already has them).
+  alcMakeContextCurrent(playContext);
+  alGetError();
+  alGenSources(1, &impl->stream);
+  if (alGetError() != AL_NO_ERROR) {
+    error = "OpenAL could not make the stream's source on the sound device";
+    return nullptr;
+  }
+  alSourcei(impl->stream, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSourcef(impl->stream, AL_ROLLOFF_FACTOR, 0.0f);
+  if (alIsExtensionPresent("AL_SOFT_direct_channels") == AL_TRUE) alSourcei(impl->stream, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  impl->playFloat = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+  impl->Current();
+  std::unique_ptr<OpenALOutput> out(new OpenALOutput(std::move(impl), false, freq, deviceLabel));
+  out->efx_ = efx;
+  out->block_.resize(static_cast<size_t>(kBlockFrames) * 2);
+  return out;
+}
+
+std::unique_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int frequency, std::string& error) {
+  auto impl = OpenMix(frequency, error);
+  if (!impl) return nullptr;
   const bool efx = alcIsExtensionPresent(impl->device, "ALC_EXT_EFX") == ALC_TRUE;
   std::unique_ptr<OpenALOutput> out(new OpenALOutput(std::move(impl), true, frequency, "OpenAL Soft loopback"));
   out->efx_ = efx;
@@ -282,23 +341,79 @@ std::unique_ptr<OpenALOutput> OpenALOutput::OpenLoopback(int frequency, std::str
 }
 
 void OpenALOutput::Advance(double seconds) {
-  if (!loopback_ || !(seconds > 0)) return;
+  if (!(seconds > 0) || lost_) return;
+  if (!loopback_) {
+    TopUpStream(seconds);
+    return;
+  }
   const long long target = std::llround(seconds * frequency_);
   if (target > rendered_) RenderFrames(target - rendered_);
 }
 
+void OpenALOutput::RenderBlock(int n) {
+  impl_->Current();
+  impl_->render(impl_->device, block_.data(), n);
+  impl_->limiter->Process(block_.data(), n);
+  if (sink_) sink_(block_.data(), n);
+  if (capture_) captured_.insert(captured_.end(), block_.begin(), block_.begin() + 2 * n);
+  rendered_ += n;
+}
+
 void OpenALOutput::RenderFrames(long long frames) {
   if (!loopback_) return;
-  impl_->Current();
   while (frames > 0) {
     const int n = static_cast<int>(std::min<long long>(frames, kBlockFrames));
-    impl_->render(impl_->device, block_.data(), n);
-    if (sink_) sink_(block_.data(), n);
-    if (capture_) captured_.insert(captured_.end(), block_.begin(), block_.begin() + 2 * n);
-    rendered_ += n;
+    RenderBlock(n);
     frames -= n;
   }
 }
+
+void OpenALOutput::TopUpStream(double seconds) {
+  Impl& im = *impl_;
+  const double frame = lastAdvance_ < 0 ? 1.0 / 60 : seconds - lastAdvance_;
+  lastAdvance_ = seconds;
+  const double ahead = std::clamp(kStreamAheadFrames * frame, kStreamAheadMin, kStreamAheadMax);
+  const int wanted = std::clamp(static_cast<int>(std::ceil(ahead * frequency_ / kStreamBlockFrames)), 2, kMaxStreamBuffers);
+
+  alcMakeContextCurrent(im.playContext);
+  ALint done = 0, queued = 0, state = AL_STOPPED;
+  alGetSourcei(im.stream, AL_BUFFERS_PROCESSED, &done);
+  while (done-- > 0) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(im.stream, 1, &b);
+    im.streamFree.push_back(b);
+  }
+  alGetSourcei(im.stream, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(im.stream, AL_SOURCE_STATE, &state);
+  const bool dry = state != AL_PLAYING;
+  if (dry && rendered_ > 0) ++underruns_;
+  for (; queued < wanted; ++queued) {
+    ALuint b = 0;
+    if (!im.streamFree.empty()) {
+      b = im.streamFree.back();
+      im.streamFree.pop_back();
+    } else {
+      alGetError();
+      alGenBuffers(1, &b);
+      if (alGetError() != AL_NO_ERROR) break;
+      im.streamBuffers.push_back(b);
+    }
+    RenderBlock(kStreamBlockFrames);  // on the mix's device
+    alcMakeContextCurrent(im.playContext);
+    if (im.playFloat) {
+      alBufferData(b, AL_FORMAT_STEREO_FLOAT32, block_.data(), static_cast<ALsizei>(2 * kStreamBlockFrames * sizeof(float)), frequency_);
+    } else {
+      im.scratch16.resize(2 * kStreamBlockFrames);
+      for (size_t i = 0; i < im.scratch16.size(); ++i) im.scratch16[i] = static_cast<int16_t>(std::lround(block_[i] * 32767.0f));
+      alBufferData(b, AL_FORMAT_STEREO16, im.scratch16.data(), static_cast<ALsizei>(im.scratch16.size() * sizeof(int16_t)), frequency_);
+    }
+    alSourceQueueBuffers(im.stream, 1, &b);
+  }
+  if (dry && queued > 0) alSourcePlay(im.stream);
+  im.Current();
+}
+
+float OpenALOutput::TakeLowestLimiterGain() { return impl_->limiter->TakeLowestGain(); }
 
 std::vector<float> OpenALOutput::TakeCaptured() {
   std::vector<float> out;
@@ -372,7 +487,7 @@ void OpenALOutput::Release(int voice) {
 bool OpenALOutput::lost() {
   if (lost_ || loopback_ || !impl_->disconnect) return lost_;
   ALCint connected = 1;
-  alcGetIntegerv(impl_->device, ALC_CONNECTED, 1, &connected);
+  alcGetIntegerv(impl_->playDevice, ALC_CONNECTED, 1, &connected);
   lost_ = connected == 0;
   return lost_;
 }

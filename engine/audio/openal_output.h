@@ -3,6 +3,11 @@
 // mix into memory when asked (tests, --audio-out). The mixer computes every gain, direction and
 // pitch itself (spatial.h), so OpenAL runs with its distance model off and each source placed
 // relative to the listener; filters are baked into per-filter copies of a clip's buffer.
+//
+// Both mix the same way, on a loopback device of OpenAL Soft's, block by block, through the one
+// master limiter (master_limiter.h): the loopback hands the limited blocks to its sink or its
+// capture; the sound device output streams them to the system's device through one queued
+// source, kept a few frames ahead of the sound card.
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,10 +49,21 @@ class OpenALOutput final : public AudioOutput {
   long long renderedFrames() const { return rendered_; }
   // Renders `frames` more frames now, whatever the run clock says.
   void RenderFrames(long long frames);
+  // The master limiter's smallest gain since the last call (1: the mix stayed under its ceiling).
+  float TakeLowestLimiterGain();
+  // The sound device's stream: how often it ran dry (the game stalled longer than the queue).
+  int streamUnderruns() const { return underruns_; }
 
  private:
   struct Impl;
   explicit OpenALOutput(std::unique_ptr<Impl> impl, bool loopback, int frequency, std::string name);
+  // The mixing device every output renders with: OpenAL Soft's loopback at `frequency`, float
+  // stereo, no HRTF and no limiter of OpenAL's own (the master limiter is ours, on every output).
+  static std::unique_ptr<Impl> OpenMix(int frequency, std::string& error);
+  // Renders one block of `frames` through the limiter into block_.
+  void RenderBlock(int frames);
+  // The sound device's stream: played blocks taken back, new ones queued up to the target.
+  void TopUpStream(double seconds);
 
   std::unique_ptr<Impl> impl_;
   bool loopback_;
@@ -61,6 +77,8 @@ class OpenALOutput final : public AudioOutput {
   std::vector<float> captured_;
   std::vector<float> block_;  // one render block, reused
   long long rendered_ = 0;
+  double lastAdvance_ = -1;   // run clock at the last Advance (the stream's frame length)
+  int underruns_ = 0;
 };
 
 }  // namespace engine

@@ -128,10 +128,13 @@ TEST_F(VehicleAudio, EngineLayersCrossfadeByRevsAndSplitByThrottle) {
 }
 
 // One playback rate for every engine loop, from the low end of the range at rest to the top at
-// 7000 rpm; the menu's sound switch sets the range to 0 and 0 to silence the engine.
+// 7000 rpm; the menu's sound switch sets the range to 0 and 0 to silence the engine. (The law on
+// the stock range; the buses' own range is below.)
 TEST_F(VehicleAudio, EnginePitchSpansTheRevRangeAndTheSoundSwitchSilencesIt) {
   Car* bus = Ground();
   ASSERT_TRUE(bus);
+  bus->minEngineSoundPitch = 0.75f;
+  bus->maxEngineSoundPitch = 1.75f;
   auto engineLoops = [bus] {
     return std::vector<AudioSource*>{bus->engineSoundHigh, bus->engineSoundHighOff, bus->engineSoundMed,
                                      bus->engineSoundMedOff, bus->engineSoundLow, bus->engineSoundLowOff,
@@ -169,6 +172,28 @@ TEST_F(VehicleAudio, EnginePitchSpansTheRevRangeAndTheSoundSwitchSilencesIt) {
   StepAt(bus, 7000, 1);
   EXPECT_NEAR(bus->engineSoundHigh->pitch, 2.0f, 1e-4f);
   EXPECT_GT(bus->engineSoundHigh->mixedGain(), 0.5f);
+}
+
+// Every bus's engine note follows its revs closely enough for a gear change to be heard: half as
+// many revs again (3000 to 4500 rpm, the road's range) raises the loops' rate by a third at
+// least, and the change down from 4500 to 3000 rpm drops it by a quarter.
+TEST_F(VehicleAudio, EveryBusesNoteRisesByAThirdOverHalfAsManyRevsAgain) {
+  for (int index = 0; index < content::kProvingGroundBuses; ++index) {
+    Car* bus = Ground(index);
+    ASSERT_TRUE(bus) << "bus " << index;
+    SCOPED_TRACE(bus->gameObject()->name);
+    StepAt(bus, 3000, 1);
+    const float low = bus->engineSoundHigh->pitch;
+    StepAt(bus, 4500, 1);
+    const float high = bus->engineSoundHigh->pitch;
+    EXPECT_GE(high / low, 1.33f);
+    EXPECT_LE(low / high, 0.75f);
+    // Still in the mixer's range at the red line, and not a growl at idle.
+    StepAt(bus, 7000, 1);
+    EXPECT_LE(bus->engineSoundHigh->pitch, 3.0f);
+    StepAt(bus, 1000, 0);
+    EXPECT_GE(bus->engineSoundIdle->pitch, 0.6f);
+  }
 }
 
 // Each layering builds its own loops; all of a vehicle's sources hang directly under its child
@@ -499,7 +524,7 @@ TEST_F(VehicleAudio, MissingSourcesAreBuiltOrSkipped) {
   h.Frames(2);
   EXPECT_FALSE(bus->engineSoundHigh);
   StepAt(bus, 3500, 0.5f);
-  EXPECT_NEAR(bus->engineSoundIdle->pitch, 1.25f, 1e-4f);
+  EXPECT_NEAR(bus->engineSoundIdle->pitch, bus->minEngineSoundPitch + 0.5f * (bus->maxEngineSoundPitch - bus->minEngineSoundPitch), 1e-4f);
   EXPECT_NEAR(bus->engineSoundIdle->volume, 0.5f, 1e-4f);
 
   // A turbo fitted after the bus was built: its whistle and its blow-off valve appear, and easing

@@ -52,6 +52,20 @@ TEST(Sounds, EveryLoopJoinsItsStartWithoutAClick) {
   EXPECT_GT(loops, 0);
 }
 
+// No sound carries a DC term: offsets add up in the mix (the loops play all run long) and push
+// every peak towards one rail. Each channel's mean is below -60 dBFS.
+TEST(Sounds, NoneCarriesADcOffset) {
+  for (const GeneratedSound& s : content::Sounds()) {
+    ASSERT_NE(s.clip, nullptr) << s.name;
+    for (int ch = 0; ch < s.clip->channels(); ++ch) {
+      double sum = 0;
+      for (int i = 0; i < s.clip->samples(); ++i) sum += s.clip->Sample(i, ch);
+      const double mean = sum / s.clip->samples();
+      EXPECT_LT(std::fabs(mean), 1e-3) << s.name << " channel " << ch << ": " << 20 * std::log10(std::fabs(mean)) << " dBFS";
+    }
+  }
+}
+
 // A one-shot starts from silence and dies away to it, so it never clicks on or off.
 TEST(Sounds, OneShotsStartAndEndInSilence) {
   for (const GeneratedSound& s : content::Sounds()) {
