@@ -11,14 +11,15 @@ namespace engine {
 
 namespace {
 std::array<QualityLevel, QualitySettings::kLevelCount> Defaults() {
-  // name, scale, shadow map, shadow distance, soft, pixel lights, particles, flares, projectors, AA, bloom
+  // name, scale, shadow map, shadow distance, soft, pixel lights, particles, flares, projectors,
+  // multisampling, edge smoothing after drawing, bloom
   return {{
-      {"Very Low", 0.5f, 0, 0, false, 0, 0.25f, false, true, 0, false},
-      {"Low", 0.75f, 1024, 50, false, 1, 0.5f, false, true, 0, false},
-      {"Medium", 1.0f, 1024, 70, false, 2, 0.75f, true, true, 0, true},
-      {"High", 1.0f, 2048, 90, true, 4, 1.0f, true, true, 0, true},
-      {"Very High", 1.0f, 2048, 120, true, 4, 1.0f, true, true, 2, true},
-      {"Ultra", 1.0f, 4096, 150, true, 8, 1.0f, true, true, 4, true},
+      {"Very Low", 0.5f, 0, 0, false, 0, 0.25f, false, true, 0, false, false},
+      {"Low", 0.75f, 1024, 50, false, 1, 0.5f, false, true, 0, true, false},
+      {"Medium", 1.0f, 1024, 70, false, 2, 0.75f, true, true, 0, true, true},
+      {"High", 1.0f, 2048, 90, true, 4, 1.0f, true, true, 0, true, true},
+      {"Very High", 1.0f, 2048, 120, true, 4, 1.0f, true, true, 2, false, true},
+      {"Ultra", 1.0f, 4096, 150, true, 8, 1.0f, true, true, 4, false, true},
   }};
 }
 

@@ -17,6 +17,9 @@ struct QualityLevel {
   bool lensFlares = true;
   bool projectors = true;       // light pools and blob shadows
   int antiAliasing = 0;         // samples per pixel (0: off)
+  // Edges smoothed after drawing (gles/fxaa_pass.h), where multisampling would cost too much; not
+  // with multisampling on (the edges are smooth already).
+  bool fxaa = false;
   bool bloom = false;           // the bloom pass may run (when the game switches it on: PostEffects)
 };
 

@@ -402,10 +402,14 @@ void ForwardRenderer::Render(GLuint output, int width, int height, float dt) {
     glBlitFramebuffer(0, 0, iw, ih, 0, 0, iw, ih, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     source = resolve_.fbo;
   }
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
-  glBlitFramebuffer(0, 0, iw, ih, 0, 0, width, height, GL_COLOR_BUFFER_BIT, (iw == width && ih == height) ? GL_NEAREST : GL_LINEAR);
-  // The glow over the picture, under the interface.
+  // Edge smoothing, where the level asks for it and the picture was not multisampled, draws the
+  // picture into the output itself.
+  if (!(q.fxaa && target_.actualSamples == 0 && fxaa_.Apply(source, iw, ih, output, width, height))) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, output);
+    glBlitFramebuffer(0, 0, iw, ih, 0, 0, width, height, GL_COLOR_BUFFER_BIT, (iw == width && ih == height) ? GL_NEAREST : GL_LINEAR);
+  }
+  // The glow over the picture, under the interface: added over what was drawn into the output.
   const PostEffects& fx = PostEffects::Get();
   if (fx.bloom && q.bloom) {
     bloom_.Apply(source, iw, ih, output, width, height, fx.bloomThreshold, fx.bloomIntensity);

@@ -3,7 +3,8 @@
 // scenes in depth order: the sun's shadow map, opaque objects (copies of one mesh and material in
 // one instanced draw), the sky gradient, light projectors, transparent objects and 3D text far
 // to near, particles and trails, and lens flares. It draws at the quality level's resolution
-// scale into its own target and scales the result into the output framebuffer, adds the bloom
+// scale into its own target and scales the result into the output framebuffer (through the edge
+// filter, gles/fxaa_pass.h, where the quality level smooths edges), adds the bloom over it
 // (engine/render/post_effects.h), and interface overlays then draw at full size.
 //
 // Needs a current GLES 3 context for its whole life (the window's or the off-screen one).
@@ -17,6 +18,7 @@
 
 #include "engine/core/math/matrix.h"
 #include "engine/render/gles/bloom_pass.h"
+#include "engine/render/gles/fxaa_pass.h"
 #include "engine/render/gles/gl.h"
 #include "engine/render/gles/gpu_cache.h"
 #include "engine/render/gles/shaders.h"
@@ -151,6 +153,7 @@ class ForwardRenderer {
   RenderStats stats_;
   Target target_, resolve_;
   BloomPass bloom_;
+  FxaaPass fxaa_;
   std::unordered_map<unsigned, SurfaceProgram> surfaces_;
   GLuint shadowProgram_ = 0;
   GLint shadowViewProj_ = -1;

@@ -67,6 +67,39 @@ TEST_F(LitScene, EveryQualityLevelDrawsTheSamePictureRegions) {
   }
 }
 
+// A white square turned 30 degrees on black, drawn with the edge smoothing on and off: on, the
+// stair steps along its edges take in-between greys (and no more pixels change than lie on an
+// edge); off, every pixel is black or white. Flat areas stay exactly as they were either way.
+TEST_F(RenderTest, EdgeSmoothingTurnsStairStepsIntoGradientsAndLeavesFlatAreasAlone) {
+  Draw("Square", Primitives::Quad(), Solid(Color::white(), true), Vector3{0, 0, 5}, Vector3{3, 3, 1}, Vector3{0, 0, 30});
+  Camera* cam = MakeCamera(Vector3{0, 0, 0});
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color::black();
+  QualitySettings::SetQualityLevel(3);
+  EXPECT_TRUE(QualitySettings::current().fxaa);  // the default level smooths its edges
+  auto greys = [](const Image& img) {
+    int n = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const float v = img.At(x, y).g;
+        n += v > 0.1f && v < 0.9f ? 1 : 0;
+      }
+    return n;
+  };
+  QualitySettings::mutableCurrent().fxaa = false;
+  const Image hard = Shoot();
+  QualitySettings::mutableCurrent().fxaa = true;
+  const Image smooth = Shoot();
+  Keep(hard, "edges_hard");
+  Keep(smooth, "edges_smooth");
+  EXPECT_EQ(greys(hard), 0);
+  // The square's outline is about 4 x 3 m seen 5 m off over 90 pixels: a few hundred edge pixels.
+  EXPECT_GT(greys(smooth), 100);
+  EXPECT_LT(greys(smooth), 600);
+  for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{3, 3}, std::pair{kWidth - 4, kHeight - 4}})
+    EXPECT_EQ(Diff(hard.At(x, y), smooth.At(x, y)), 0.0f) << x << ", " << y;
+}
+
 TEST_F(RenderTest, MirroredCameraSwapsLeftAndRight) {
   // Single-sided quads: with the wrong winding under the mirror they would vanish.
   Draw("Left", Primitives::Quad(), Solid(Color::red(), true), Vector3{-1.5f, 0, 5}, Vector3{3, 3, 1});
