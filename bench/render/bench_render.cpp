@@ -80,7 +80,8 @@ double CpuSeconds(int who) {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-// A fresh engine with highway scene `scene` (2 day, 3 night) loaded, the autopilot driving.
+// A fresh engine with highway scene `scene` (2 day, 3 night, 4 rain, 5 snow) loaded, the
+// autopilot driving.
 std::unique_ptr<Engine> StartRun(int scene) {
   auto engine = std::make_unique<Engine>(Engine::Options{kFrame, 1});
   content::GameOptions::Current().autopilot = true;
@@ -90,7 +91,10 @@ std::unique_ptr<Engine> StartRun(int scene) {
   return engine;
 }
 
-const char* SceneName(int scene) { return scene == 3 ? "night" : "day"; }
+const char* SceneName(int scene) {
+  static const char* const kNames[] = {"day", "night", "rain", "snow"};
+  return scene >= 2 && scene <= 5 ? kNames[scene - 2] : "day";
+}
 
 bool layingSkidMarks = false;  // set by BM_HighwayFrameSkidMarks around its run
 
@@ -207,10 +211,11 @@ void BM_HighwayCullAndSort(benchmark::State& state) {
 
 }  // namespace
 
-// Level 3 is what a window starts with; 0 is the lightest; night has no sun shadow but lamps.
+// Level 3 is what a window starts with; 0 is the lightest; night has no sun shadow but lamps;
+// rain and snow add their falling particles, spray and the road's dressing.
 const bool registered = [] {
   auto* frame = benchmark::RegisterBenchmark("BM_HighwayFrame", BM_HighwayFrame)
-                    ->ArgsProduct({{2, 3}, {0, 1, 2, 3, 4, 5}})
+                    ->ArgsProduct({{2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}})
                     ->ArgNames({"scene", "q"})
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);

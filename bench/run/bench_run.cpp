@@ -9,8 +9,9 @@
 //                  hand-over: simulation plus drawing; at level 3 with the bloom the options
 //                  switch on by default, and without it (frame_ms_q3_nobloom): the pass's cost
 //   draw_ms_q<L>   the drawing's share of it
-// The drawn run is timed on the day highway and on the night one (lamps lit, flares showing);
-// the night figures end in "_night".
+// The drawn run is timed on the day highway, on the night one (lamps lit, flares showing), and on
+// the rain and snow ones (their falling particles, spray and dressing): those figures end in
+// "_night", "_rain" and "_snow".
 //   startup_ms     (BM_StartUp) wall milliseconds of `lanerunner --headless` starting the demo
 //                  run (the day highway, time attack, autopilot) and stopping after its first
 //                  frame, as a separate process: the median of five runs with the sounds in the
@@ -48,7 +49,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-constexpr int kDayHighway = 2, kNightHighway = 3;
+constexpr int kDayHighway = 2, kNightHighway = 3, kRainHighway = 4, kSnowHighway = 5;
 
 // A fresh engine with a highway (the day one unless told) loaded in time-attack mode and the
 // autopilot driving, with the bloom on or off.
@@ -86,9 +87,10 @@ void BM_TimeAttackRun(benchmark::State& state) {
 void BM_TimeAttackRunDrawn(benchmark::State& state) {
   double frameWall = 0, drawWall = 0;
   int frames = 0;
+  const int scene = static_cast<int>(state.range(1));  // {level, scene, bloom}
   const bool bloom = state.range(2) != 0;
   for (auto _ : state) {
-    auto engine = StartRun(static_cast<int>(state.range(1)), bloom);
+    auto engine = StartRun(scene, bloom);
     std::string error;
     auto view = OffscreenView::Create(1280, 720, error);
     if (!view) {
@@ -109,8 +111,11 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
     }
   }
   if (frames == 0) return;
-  const std::string level = std::to_string(state.range(0)) + (state.range(1) == kNightHighway ? "_night" : "") +
-                            (bloom || state.range(0) < 2 ? "" : "_nobloom");
+  const char* const suffix = scene == kNightHighway  ? "_night"
+                            : scene == kRainHighway ? "_rain"
+                            : scene == kSnowHighway ? "_snow"
+                                                    : "";
+  const std::string level = std::to_string(state.range(0)) + suffix + (bloom || state.range(0) < 2 ? "" : "_nobloom");
   state.counters["frame_ms_q" + level] = 1000 * frameWall / frames;
   state.counters["draw_ms_q" + level] = 1000 * drawWall / frames;
 }
@@ -183,5 +188,9 @@ BENCHMARK(BM_TimeAttackRunDrawn)
     ->Args({3, kDayHighway, 0})
     ->Args({0, kDayHighway, 0})
     ->Args({3, kNightHighway, 1})
+    ->Args({3, kRainHighway, 1})
+    ->Args({0, kRainHighway, 0})
+    ->Args({3, kSnowHighway, 1})
+    ->Args({0, kSnowHighway, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

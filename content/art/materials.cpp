@@ -7,6 +7,7 @@
 #include "content/art/textures.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
+#include "engine/render/builtin_textures.h"
 
 namespace content::art {
 
@@ -25,6 +26,7 @@ struct Recipe {
   bool unlit = false;
   bool doubleSided = false;
   bool castShadows = true;
+  bool additive = false;  // a glow laid over what is behind it (unlit, transparent)
 };
 
 Recipe Paint(Color c) { return {c, 0.65f}; }
@@ -48,6 +50,20 @@ Recipe Textured(Color c, std::shared_ptr<engine::Texture> (*tex)(), float smooth
   s.texture = tex;
   return s;
 }
+// A soft glow of light on a wet road: a lamp's reflection, drawn over the road and not lit by
+// anything (it is light itself).
+Recipe Glow(Color c) {
+  Recipe r{c, 0};
+  r.texture = &engine::BuiltinTextures::SoftDisc;
+  r.unlit = true;
+  r.additive = true;
+  r.castShadows = false;
+  return r;
+}
+// `c` at `k` of its brightness, opaque (a glow's strength is its colour).
+Color Dim(Color c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
+// Colour `c` under a coat of snow: mostly white, some of the colour showing through.
+Color Snowed(Color c, float cover) { return Color::Lerp(c, pal::kSnow, cover); }
 
 const std::map<std::string, Recipe, std::less<>>& Recipes() {
   static const std::map<std::string, Recipe, std::less<>> recipes = [] {
@@ -122,6 +138,23 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     m["Hill"] = hill;
     m["Rock"] = Matte(pal::kRock);
 
+    // What rain and snow make of the road and the land (the highway scenes' dressing swaps them in).
+    m["Road/AsphaltWet"] = Flat(Textured(pal::kAsphaltWet * 1.2f, &AsphaltTexture, 0.72f));
+    m["Road/ShoulderWet"] = Flat(Textured(pal::kShoulderWet * 1.2f, &AsphaltTexture, 0.65f));
+    m["Ground/GrassWet"] = Flat(Textured(pal::kGrassWet, &GrassTexture, 0.3f));
+    m["Road/AsphaltSnow"] = Flat(Textured(pal::kAsphaltSnow, &AsphaltTexture, 0.25f));
+    m["Road/ShoulderSnow"] = Flat(Textured(pal::kSnowShade, &GrassTexture, 0.1f));
+    m["Road/TyreTrack"] = Flat(Textured(pal::kTyreTrack * 1.2f, &AsphaltTexture, 0.55f));
+    m["Ground/Snow"] = Flat(Textured(pal::kSnow, &GrassTexture, 0.12f));
+    m["Ground/GravelSnow"] = Flat(Textured(pal::kSnowShade, &AsphaltTexture, 0.1f));
+    m["Snow"] = Matte(pal::kSnow);
+    for (int i = 0; i < 3; ++i) m["Tree/FoliageSnow" + std::to_string(i)] = Matte(Snowed(pal::kFoliage[i], 0.62f));
+    m["Building/RoofSnow"] = Matte(pal::kSnow);
+    m["HillSnow"] = Matte(Snowed(pal::kHillHigh, 0.8f));
+    m["Glow/Lamp"] = Glow(Dim(pal::kLampReflection, 0.75f));
+    m["Glow/Tail"] = Glow(Dim(pal::kTailReflection, 0.85f));
+    m["Glow/Head"] = Glow(Dim(pal::kHeadReflection, 0.45f));
+
     m["Showroom/Turntable"] = {pal::kTurntable, 0.6f};
     m["Showroom/Ring"] = Lamp(pal::kTurntableRing, 0.8f);
     m["Showroom/Floor"] = Textured(pal::kShowroomFloor, &AsphaltTexture, 0.3f);
@@ -150,6 +183,10 @@ std::shared_ptr<Material> Make(const std::string& name, const Recipe& s) {
   m->unlit = s.unlit;
   m->doubleSided = s.doubleSided;
   m->castShadows = s.castShadows;
+  if (s.additive) {
+    m->transparent = true;
+    m->blendMode = engine::BlendMode::Additive;
+  }
   return m;
 }
 

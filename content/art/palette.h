@@ -103,6 +103,18 @@ inline constexpr Color kRoof = Color::FromBytes(92, 92, 96);
 inline constexpr Color kWindowDark = Color::FromBytes(40, 58, 80);
 inline constexpr Color kWindowLit = Color::FromBytes(255, 222, 160);
 
+// Weather: the road and land as rain and snow leave them.
+inline constexpr Color kAsphaltWet = Color::FromBytes(38, 40, 44);   // darker, and glossy
+inline constexpr Color kShoulderWet = Color::FromBytes(56, 57, 60);
+inline constexpr Color kGrassWet = Color::FromBytes(62, 100, 48);
+inline constexpr Color kSnow = Color::FromBytes(236, 240, 246);
+inline constexpr Color kSnowShade = Color::FromBytes(206, 212, 222);   // trodden snow, gravel under snow
+inline constexpr Color kAsphaltSnow = Color::FromBytes(150, 154, 162); // packed snow and slush on the lanes
+inline constexpr Color kTyreTrack = Color::FromBytes(72, 74, 80);      // where the tyres wore through to the road
+inline constexpr Color kLampReflection = Color::FromBytes(255, 190, 110);
+inline constexpr Color kTailReflection = Color::FromBytes(255, 40, 24);
+inline constexpr Color kHeadReflection = Color::FromBytes(255, 240, 210);
+
 // Sky, for whoever clears the screen (the renderer draws the gradient).
 inline constexpr Color kSkyTop = Color::FromBytes(78, 140, 214);
 inline constexpr Color kSkyHorizon = Color::FromBytes(192, 218, 238);

@@ -6,6 +6,7 @@
 #include "content/game_options.h"
 #include "content/highway/run_ui.h"
 #include "content/highway/templates.h"
+#include "content/highway/weather_dressing.h"
 #include "content/vehicles/liveries.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -39,13 +40,17 @@ Look LookOf(Weather w) {
               Color::FromBytes(150, 170, 230), Color::FromBytes(40, 50, 80), Color::FromBytes(20, 20, 26),
               0.006f, 0.22f, 0.55f, {35, 140, 0}};
     case Weather::Rainy:
-      return {Color::FromBytes(92, 100, 112), Color::FromBytes(150, 156, 164), Color::FromBytes(128, 134, 142),
-              Color::FromBytes(200, 205, 215), Color::FromBytes(120, 126, 136), Color::FromBytes(60, 62, 66),
-              0.012f, 0.45f, 0.9f, {55, 40, 0}};
+      // Low, heavy cloud; the light comes from a brighter patch low ahead, so the wet road shines
+      // towards the driver.
+      return {Color::FromBytes(66, 72, 82),   Color::FromBytes(118, 124, 132), Color::FromBytes(104, 110, 118),
+              Color::FromBytes(196, 202, 212), Color::FromBytes(100, 106, 116), Color::FromBytes(44, 46, 50),
+              0.016f, 0.55f, 0.85f, {16, 182, 0}};
     case Weather::Snowy:
-      return {Color::FromBytes(150, 170, 196), Color::FromBytes(220, 228, 238), Color::FromBytes(212, 220, 230),
-              Color::FromBytes(245, 245, 255), Color::FromBytes(200, 208, 220), Color::FromBytes(170, 170, 176),
-              0.009f, 0.75f, 1.0f, {40, 20, 0}};
+      // A grey snow sky, so white flakes stand out against it; the snow below lights everything
+      // from beneath.
+      return {Color::FromBytes(112, 120, 134), Color::FromBytes(172, 178, 188), Color::FromBytes(176, 182, 192),
+              Color::FromBytes(236, 238, 246), Color::FromBytes(186, 192, 204), Color::FromBytes(176, 178, 186),
+              0.011f, 0.6f, 1.0f, {40, 20, 0}};
     case Weather::Day:
     default:
       return {Color::FromBytes(62, 120, 196),  Color::FromBytes(178, 208, 232), Color::FromBytes(178, 208, 232),
@@ -54,34 +59,53 @@ Look LookOf(Weather w) {
   }
 }
 
-// Rain streaks or snowflakes falling round the camera.
+// Rain or snow falling round the camera: a box of it ahead and above, left in the world as it
+// falls so the camera drives through it. Rain is drawn as streaks along its fall as the moving
+// camera sees it; flakes are soft dots, drawn out a little by the motion.
 void AddWeather(GameObject& camera, Weather w) {
   if (w != Weather::Rainy && w != Weather::Snowy) return;
-  GameObject* fx = GameObject::Create(w == Weather::Rainy ? "Rain" : "Snow", camera.transform());
-  fx->transform()->SetLocalPosition({0, 12, 14});
-  fx->transform()->SetLocalRotation(Quaternion::Euler(90, 0, 0));  // the cone's +z points down
+  const bool rain = w == Weather::Rainy;
+  GameObject* fx = GameObject::Create(rain ? "Rain" : "Snow", camera.transform());
+  fx->transform()->SetLocalPosition(rain ? Vector3{0, 14, 22} : Vector3{0, 9, 32});
+  // The box's +z points down (the snow drifts a little sideways).
+  fx->transform()->SetLocalRotation(Quaternion::Euler(90, 0, rain ? 0.0f : 12.0f));
   auto* p = fx->AddComponent<ParticleSystem>();
   p->simulationSpace = ParticleSpace::World;
   p->shape.type = ParticleShape::Box;
-  p->shape.boxSize = {40, 30, 1};
-  if (w == Weather::Rainy) {
-    p->startSpeed = {18, 24};
-    p->startSize = {0.05f, 0.08f};
-    p->startLifetime = {0.9f, 1.2f};
-    p->startColor = Color(0.75f, 0.8f, 0.9f, 0.55f);
-    p->startColor2 = p->startColor;
-    p->emission.rateOverTime = 1600;
-    p->maxParticles = 2400;
+  p->renderer.renderMode = ParticleRenderMode::Stretch;
+  p->renderer.cameraVelocityScale = 1;
+  auto look = std::make_shared<Material>();
+  look->name = rain ? "Rain" : "Snowflakes";
+  look->unlit = true;
+  look->transparent = true;
+  look->vertexColors = true;
+  look->blendMode = BlendMode::Additive;  // light on the picture: no sorting of thousands of drops
+  p->material = look;
+  if (rain) {
+    p->shape.boxSize = {44, 40, 1};
+    p->startSpeed = {22, 28};
+    p->startSize = {0.018f, 0.03f};
+    p->startLifetime = {0.8f, 1.0f};
+    p->startColor = Color(0.66f, 0.7f, 0.78f, 0.65f);
+    p->startColor2 = Color(0.54f, 0.58f, 0.66f, 0.5f);
+    p->renderer.lengthScale = 1;
+    p->renderer.velocityScale = 0.045f;  // about 1.7 m of streak at the speed a drop passes the bus
+    p->emission.rateOverTime = 3200;
+    p->maxParticles = 4000;
   } else {
-    p->startSpeed = {2, 3.5f};
-    p->startSize = {0.08f, 0.16f};
-    p->startLifetime = {3.5f, 5};
-    p->startColor = Color(1, 1, 1, 0.9f);
-    p->startColor2 = p->startColor;
-    p->emission.rateOverTime = 700;
-    p->maxParticles = 3600;
+    p->shape.boxSize = {50, 70, 1};
+    p->startSpeed = {1.2f, 2.2f};
+    p->startSize = {0.06f, 0.13f};
+    p->startLifetime = {1.8f, 2.6f};
+    p->startColor = Color(0.95f, 0.96f, 1.0f, 0.85f);
+    p->startColor2 = Color(0.85f, 0.87f, 0.92f, 0.7f);
+    p->renderer.lengthScale = 1;
+    p->renderer.velocityScale = 0.01f;
+    p->emission.rateOverTime = 2400;
+    p->maxParticles = 6500;
   }
 }
+
 // The air round the road, each weather's own bed (content/audio/ambience.cpp): under everything,
 // the same wherever the camera is, faded in and paused with the listener like the rest of the run.
 void AddAmbience(Weather w) {
@@ -116,7 +140,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   light->color = look.sun;
   light->intensity = look.sunIntensity;
   light->shadows = weather == Weather::Night ? LightShadows::None : LightShadows::Soft;
-  light->shadowStrength = weather == Weather::Day ? 0.7f : 0.4f;
+  light->shadowStrength = weather == Weather::Day ? 0.7f : weather == Weather::Rainy ? 0.25f : 0.4f;
   // The real-time sun the high-quality-lights switch turns off.
   sun->AddComponent<TROVA_ZR_DirectionalLight_RT>();
 
@@ -172,6 +196,9 @@ void BuildHighway(Scene& scene, Weather weather) {
     traffic->lines.emplace_back(lane->transform());
   }
   for (const std::string& name : TrafficTemplateNames()) traffic->trafficCars.push_back({Resources::FindTemplate(name), 1});
+
+  // Last, so it dresses what the pools and the run controller make before the first frame.
+  GameObject::Create("WeatherDressing")->AddComponent<WeatherDressing>()->weather = weather;
 }
 
 void RegisterHighwayScenes() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/render/registry.h"
 #include "engine/render/screen.h"
 
@@ -22,7 +23,24 @@ std::vector<Camera*> Camera::allCameras() {
 }
 
 void Camera::OnEnable() { RenderRegistry::Add(RenderRegistry::Get().cameras, this); }
-void Camera::OnDisable() { RenderRegistry::Remove(RenderRegistry::Get().cameras, this); }
+void Camera::OnDisable() {
+  RenderRegistry::Remove(RenderRegistry::Get().cameras, this);
+  tracked_ = false;
+  velocity_ = Vector3::zero();
+}
+
+void Camera::LateUpdate() {
+  const Vector3 p = transform()->position();
+  const float dt = Time::deltaTime();
+  if (dt <= 0) {
+    velocity_ = Vector3::zero();
+    return;  // time stands still: the last position stays the reference
+  }
+  velocity_ = tracked_ ? (p - lastPosition_) / dt : Vector3::zero();
+  if (velocity_.magnitude() > kMaxTrackedSpeed) velocity_ = Vector3::zero();
+  lastPosition_ = p;
+  tracked_ = true;
+}
 
 Rect Camera::pixelRect() const {
   const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());

@@ -63,8 +63,19 @@ class Camera final : public Component {
   ViewRay ScreenPointToRay(Vector3 screen) const;
   ViewRay ViewportPointToRay(Vector3 viewport) const;
 
+  // How fast the camera moved over the last frame, m/s of game time, measured after every frame's
+  // updates (zero while time stands still, and for a jump of more than kMaxTrackedSpeed: a cut).
+  // Stretched particles draw their streaks against it.
+  Vector3 velocity() const { return velocity_; }
+  static constexpr float kMaxTrackedSpeed = 200;
+
   void OnEnable() override;
   void OnDisable() override;
+  void LateUpdate() override;
+
+ private:
+  Vector3 velocity_, lastPosition_;
+  bool tracked_ = false;
 };
 
 }  // namespace engine

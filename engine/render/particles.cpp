@@ -150,6 +150,10 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
   return simulationSpace == ParticleSpace::World ? p.position : transform()->TransformPoint(p.position);
 }
 
+Vector3 ParticleSystem::WorldVelocity(const Particle& p) const {
+  return simulationSpace == ParticleSpace::World ? p.velocity : transform()->TransformDirection(p.velocity);
+}
+
 float ParticleSystem::CurrentSize(const Particle& p) const {
   const float t = Mathf::Clamp01(p.age / p.lifetime);
   return p.startSize * (1 + (endSizeMultiplier - 1) * t);

@@ -23,6 +23,9 @@ struct RandomRange {
 };
 
 enum class ParticleSpace { Local, World };  // where particles live once emitted
+// How a particle is drawn: a square facing the camera, or a streak along its motion as the
+// camera sees it (rain).
+enum class ParticleRenderMode { Billboard, Stretch };
 enum class ParticleShape { Cone, Sphere, Hemisphere, Box, Point };
 
 class ParticleSystem final : public Component {
@@ -71,6 +74,19 @@ class ParticleSystem final : public Component {
 
   // Drawn unlit with this material's texture (null: a soft disc), colour and blend mode.
   std::shared_ptr<Material> material;
+
+  // -- drawing --
+  struct Renderer {
+    ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+    // Stretch: a streak as wide as the particle, from it back along its velocity relative to the
+    // camera (its own velocity minus cameraVelocityScale x the camera's), lengthScale x its size
+    // plus velocityScale x that speed (s) long.
+    float lengthScale = 2;
+    float velocityScale = 0;
+    float cameraVelocityScale = 0;
+  } renderer;
+  // The velocity particle i flies at, in the world (m/s).
+  Vector3 WorldVelocity(const Particle& p) const;
 
   // -- control --
   void Play();

@@ -40,7 +40,7 @@ const Material& DefaultEffectMaterial() {
 }
 }  // namespace
 
-void ForwardRenderer::DrawParticles(const RenderRegistry& reg, const ViewInfo& view) {
+void ForwardRenderer::DrawParticles(const RenderRegistry& reg, const ViewInfo& view, Vector3 cameraVelocity) {
   systems_.clear();
   for (const ParticleSystem* ps : reg.particleSystems)
     if (ps->particleCount() > 0) systems_.push_back(ps);
@@ -72,11 +72,38 @@ void ForwardRenderer::DrawParticles(const RenderRegistry& reg, const ViewInfo& v
     }
     const Vector3 scale = ps->simulationSpace == ParticleSpace::Local ? ps->transform()->lossyScale() : Vector3::one();
     const float sizeScale = (std::fabs(scale.x) + std::fabs(scale.y) + std::fabs(scale.z)) / 3.0f;
+    const ParticleSystem::Renderer& how = ps->renderer;
+    const bool stretch = how.renderMode == ParticleRenderMode::Stretch;
+    const Vector3 cameraMotion = cameraVelocity * how.cameraVelocityScale;
     for (int k : order_) {
       const ParticleSystem::Particle& p = pts[k];
       const Vector3 c = ps->WorldPosition(p);
-      if (!view.frustum.IntersectsSphere(c, ps->CurrentSize(p) * sizeScale)) continue;
-      const float h = ps->CurrentSize(p) * sizeScale * 0.5f;
+      const float size = ps->CurrentSize(p) * sizeScale;
+      if (stretch) {
+        // A streak from the particle back along its motion as the camera sees it.
+        const Vector3 motion = ps->WorldVelocity(p) - cameraMotion;
+        const float speed = motion.magnitude();
+        const Vector3 along = speed > 1e-4f ? motion / speed : up;
+        const float length = size * how.lengthScale + speed * how.velocityScale;
+        const Vector3 tail = c - along * length;
+        if (!view.frustum.IntersectsSphere(c - along * (0.5f * length), 0.5f * length + size)) continue;
+        Vector3 side = Vector3::Cross(along, view.position - c);
+        const float sl = side.magnitude();
+        side = (sl > 1e-6f ? side / sl : right) * (0.5f * size);
+        const Color col = ps->CurrentColor(p);
+        const Vector3 n = (view.position - c).normalized();
+        const auto b = static_cast<uint16_t>(dynVertices_.size());
+        // Wound as a camera-facing square is, with its up the streak's tail.
+        PutVertex(dynVertices_, c - side, n, {0, 0}, col);
+        PutVertex(dynVertices_, tail - side, n, {0, 1}, col);
+        PutVertex(dynVertices_, tail + side, n, {1, 1}, col);
+        PutVertex(dynVertices_, c + side, n, {1, 0}, col);
+        dynIndices_.insert(dynIndices_.end(), {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2), b,
+                                               static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)});
+        continue;
+      }
+      if (!view.frustum.IntersectsSphere(c, size)) continue;
+      const float h = size * 0.5f;
       const float rad = p.rotation * Mathf::Deg2Rad;
       const float cs = std::cos(rad), sn = std::sin(rad);
       const Vector3 ax = (right * cs + up * sn) * h, ay = (up * cs - right * sn) * h;

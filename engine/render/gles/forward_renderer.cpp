@@ -491,7 +491,7 @@ void ForwardRenderer::RenderCamera(Camera& cam, const RenderRegistry& reg, const
   if (cam.clearFlags == CameraClearFlags::Skybox) DrawSky(view_, env);
   if (q.projectors) DrawProjectors(reg);
   DrawTransparent();
-  DrawParticles(reg, view_);
+  DrawParticles(reg, view_, cam.velocity());
   DrawTrails(reg, view_);
   if (q.lensFlares) DrawFlares(reg, view_, cam, vx, vy, vw, vh, dt);
   glDisable(GL_BLEND);

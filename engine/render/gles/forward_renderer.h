@@ -121,7 +121,7 @@ class ForwardRenderer {
   void DrawOpaque();
   void DrawTransparent();
   void DrawProjectors(const RenderRegistry& reg);
-  void DrawParticles(const RenderRegistry& reg, const ViewInfo& view);
+  void DrawParticles(const RenderRegistry& reg, const ViewInfo& view, Vector3 cameraVelocity);
   void DrawTrails(const RenderRegistry& reg, const ViewInfo& view);
   void DrawFlares(const RenderRegistry& reg, const ViewInfo& view, const Camera& camera, int vx, int vy, int vw, int vh,
                   float dt);
