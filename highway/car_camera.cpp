@@ -1,10 +1,12 @@
 #include "highway/car_camera.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "highway/assets/lane_runner_properties.h"
 #include "highway/gameplay_handler.h"
 #include "highway/player_handler.h"
@@ -58,7 +60,12 @@ void TROVA_ZR_CarCamera::OnPlayerSpawned(TROVA_ZR_PlayerHandler* player) {
   if (player && player->gameObject()) Follow(*player->gameObject());
 }
 
-void TROVA_ZR_CarCamera::OnPlayerCrashed(TROVA_ZR_PlayerHandler*) { gameover = true; }
+void TROVA_ZR_CarCamera::OnPlayerCrashed(TROVA_ZR_PlayerHandler* player) {
+  gameover = true;
+  // The bomb bus stops where it blows up; drifting on down the road would leave the blast behind
+  // the camera (and from the driver's seat it is never seen): watch it from outside instead.
+  watchWreck_ = player && std::string_view(player->endReason()) == "bomb";
+}
 
 void TROVA_ZR_CarCamera::Follow(GameObject& bus) {
   playerCar = bus.transform();
@@ -66,6 +73,23 @@ void TROVA_ZR_CarCamera::Follow(GameObject& bus) {
   hoodCam = bus.GetComponentInChildren<TROVA_GVM_HoodCamera>(true);
   tpsCam = bus.GetComponentInChildren<TROVA_GVM_WheelCamera>(true);
   if (GameObject* m = GameObject::Find("Mirrors")) mirrors = m;
+  body_ = Bounds{};
+  for (BoxCollider* b : bus.GetComponentsInChildren<BoxCollider>(true)) {
+    if (b->isTrigger) continue;
+    const Transform* t = b->transform();
+    body_ = Bounds(bus.transform()->InverseTransformPoint(t->TransformPoint(b->center)), Vector3::Scale(b->size, t->lossyScale()));
+    break;
+  }
+}
+
+void TROVA_ZR_CarCamera::KeepOutOfTheBody() {
+  if (!playerCar || body_.size().sqrMagnitude() == 0) return;
+  Transform* t = transform();
+  Vector3 local = playerCar->InverseTransformPoint(t->position());
+  const Vector3 lo = body_.min() - Vector3::one() * kBodyClearance, hi = body_.max() + Vector3::one() * kBodyClearance;
+  if (local.x <= lo.x || local.x >= hi.x || local.y <= lo.y || local.y >= hi.y || local.z <= lo.z || local.z >= hi.z) return;
+  local.y = hi.y;
+  t->SetPosition(playerCar->TransformPoint(local));
 }
 
 void TROVA_ZR_CarCamera::ChangeCamera() { AdvanceView(1); }
@@ -108,8 +132,17 @@ void TROVA_ZR_CarCamera::LateUpdate() {
   if (Time::timeSinceLevelLoad() < kIntroSeconds) {
     t->Translate(Vector3::forward() * (kIntroSpeed * dt), Space::World);
   } else {
+    // Into or out of the cab the camera cuts: a sweep from the driver's seat to a view outside
+    // would pass through the bus (a frame of the inside of the paint, then only wheels).
+    const bool cut = viewed_ && cameraMode != lastMode_ && (cameraMode == CameraMode::FPS || lastMode_ == CameraMode::FPS);
     if (cam) cam->fieldOfView = Mathf::Lerp(cam->fieldOfView, targetFieldOfView, 3 * dt);
-    if (!gameover) {
+    if (watchWreck_) {
+      // The bomb went off: hold on the wreck from outside, whatever the view was.
+      t->SetPositionAndRotation(playerCar->position() + kWreckView,
+                                Quaternion::LookRotation(playerCar->position() + Vector3{0, 1.5f, 0} - (playerCar->position() + kWreckView)));
+      if (mirrors) mirrors->SetActive(false);
+      targetFieldOfView = tpsFOV;
+    } else if (!gameover) {
       switch (cameraMode) {
         case CameraMode::FPS:
           if (hoodCam) {
@@ -122,6 +155,7 @@ void TROVA_ZR_CarCamera::LateUpdate() {
         case CameraMode::TPS:
           if (tpsCam) {
             TPS();
+            if (mirrors) mirrors->SetActive(false);
           } else {
             AdvanceView(2);
           }
@@ -131,22 +165,30 @@ void TROVA_ZR_CarCamera::LateUpdate() {
           if (mirrors) mirrors->SetActive(false);
           break;
       }
+      if (cut && cameraMode != CameraMode::FPS) {
+        // Straight to the new view's place, turn and lens.
+        t->SetPosition(targetPosition);
+        t->SetRotation(Quaternion::Euler(cameraMode == CameraMode::TPS ? rotation * 0.25f : rotation, 0, 0));
+        if (cam) cam->fieldOfView = targetFieldOfView;
+      } else if (cut && cam) {
+        cam->fieldOfView = targetFieldOfView;
+        t->SetRotation(Quaternion::identity());
+      }
       const auto props = TROVA_ZR_LaneRunnerProperties::Instance();
       if (props && props->_shakeCamera) targetPosition += Random::insideUnitSphere() * (speed * maxShakeAmount);
+      if (cameraMode != CameraMode::FPS) KeepOutOfTheBody();
+      lastMode_ = cameraMode;
+      viewed_ = true;
     } else if (Time::timeScale() >= 1) {
       // The run is over: carry on down the road at the last frame's pace.
       t->Translate(Vector3{0, 0, Mathf::Max(currentT, 0.0f)}, Space::World);
     }
-    const CameraMode was = cameraMode;
     switch (cameraSwitchCount) {
       case 2: cameraMode = CameraMode::Top; break;
       case 1: cameraMode = CameraMode::TPS; break;
       case 0: cameraMode = CameraMode::FPS; break;
       default: break;
     }
-    // Out of the cab the view cuts: easing from the hood point would carry the camera back
-    // through the bus's body.
-    if (was == CameraMode::FPS && cameraMode != CameraMode::FPS) cutToView_ = true;
     if (Speedo) Speedo->SetActive(cameraMode != CameraMode::FPS && !RunPaused());
   }
 
@@ -159,12 +201,7 @@ void TROVA_ZR_CarCamera::LateUpdate() {
 }
 
 void TROVA_ZR_CarCamera::Place(Vector3 pastPosition, Vector3 pastTarget, Vector3 target, float rate, float fov) {
-  if (cutToView_) {
-    cutToView_ = false;
-    transform()->SetPosition(target);
-  } else {
-    transform()->SetPosition(SmoothApproach(pastPosition, pastTarget, target, rate));
-  }
+  transform()->SetPosition(SmoothApproach(pastPosition, pastTarget, target, rate));
   targetFieldOfView = fov;
 }
 

@@ -3,12 +3,13 @@
 // views: the high view (behind and above, over the road's centre line), the third-person view at
 // the bus's wheel-camera point, and the first-person view at its hood-camera point. Each view has
 // its own field of view; motion is smoothed by an exponential approach whose rate grows with the
-// bus's speed, and may shake a little with speed. Leaving the first-person view is a cut, so the
-// camera never travels through the bus. The audio listener rides beside the camera at
+// bus's speed, and may shake a little with speed. Into and out of the first-person view it cuts,
+// and outside views keep out of the bus's body, so the camera never travels through it. The audio listener rides beside the camera at
 // the bus's x, so the bus sounds centred. After the run ends the camera drifts on along the road.
 //
 // Units: m, degrees, km/h, seconds.
 #include "engine/core/component.h"
+#include "engine/core/math/bounds.h"
 #include "engine/core/math/vector.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
@@ -46,6 +47,11 @@ class TROVA_ZR_CarCamera : public engine::Component {
   engine::Handle<engine::GameObject> mirrors;  // the scene's "Mirrors", on in the first-person view
   engine::Handle<engine::GameObject> Speedo;   // the speedometer, hidden in the first-person view
 
+  // Outside views keep at least this far from the bus's body box (the lens's near plane is 0.3 m).
+  static constexpr float kBodyClearance = 0.5f;
+  // Where the camera stands to watch the bomb bus go up: behind, beside and above it, m.
+  static constexpr engine::Vector3 kWreckView{-5, 6, -17};
+
   static TROVA_ZR_CarCamera* Instance() { return _instance.get(); }
 
   // The change-view button: first-person -> third-person -> high view -> first-person.
@@ -82,6 +88,13 @@ class TROVA_ZR_CarCamera : public engine::Component {
   // Smoothing ramps in over 0.85 s after the intro.
   float Ramp() const;
   bool RunPaused() const;
+  // An outside view inside the body's box (in the bus's frame, grown by kBodyClearance) is
+  // lifted out over its roof.
+  void KeepOutOfTheBody();
   int spawnedSub_ = 0, diedSub_ = 0;
-  bool cutToView_ = false;  // the next view is taken at once, not eased into
+  // The body's box in the bus's frame (a zero size: unknown).
+  engine::Bounds body_;
+  CameraMode lastMode_ = CameraMode::Top;
+  bool viewed_ = false;        // a view has been applied since the intro
+  bool watchWreck_ = false;    // the bomb went off: the camera holds on the wreck
 };

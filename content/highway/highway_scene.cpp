@@ -4,6 +4,7 @@
 #include "content/art/materials.h"
 #include "content/art/road.h"
 #include "content/game_options.h"
+#include "content/highway/cab_view.h"
 #include "content/highway/run_ui.h"
 #include "content/highway/templates.h"
 #include "content/highway/weather_dressing.h"
@@ -197,6 +198,8 @@ void BuildHighway(Scene& scene, Weather weather) {
   }
   for (const std::string& name : TrafficTemplateNames()) traffic->trafficCars.push_back({Resources::FindTemplate(name), 1});
 
+  // After the run controller (which spawns the bus in its Start): the driver's cab and mirrors.
+  GameObject::Create("CabView")->AddComponent<CabView>();
   // Last, so it dresses what the pools and the run controller make before the first frame.
   GameObject::Create("WeatherDressing")->AddComponent<WeatherDressing>()->weather = weather;
 }

@@ -246,6 +246,55 @@ TEST_F(ChaseCamera, LeavingTheFirstPersonViewNeverPassesThroughTheBus) {
   }
 }
 
+// Into and out of the driver's seat the camera cuts (a sweep from the cab to a view outside
+// passed through the bus: a frame of the inside of the paint, then only wheels); between the
+// outside views it sweeps. No frame of an outside view is ever inside the body's box, even when a
+// view's point lies inside it.
+TEST_F(ChaseCamera, IntoAndOutOfTheCabTheCameraCutsAndOutsideViewsNeverEnterTheBody) {
+  auto insideBody = [this](float margin) {
+    const Vector3 local = bus->transform()->InverseTransformPoint(Cam());
+    // The rig's body box: 2.5 x 3 x 12 m, its centre 1.7 m up.
+    return std::fabs(local.x) < 1.25f + margin && std::fabs(local.y - 1.7f) < 1.5f + margin && std::fabs(local.z) < 6 + margin;
+  };
+  Build({}, 100);
+  PastIntro(2);
+  ASSERT_EQ(chase->cameraMode, View::FPS);
+  // First person -> third person -> high view -> first person, each held for 3 s.
+  for (int step = 0; step < 3; ++step) {
+    chase->ChangeCamera();
+    h.Frame();  // the choice takes effect at the end of this frame
+    const View now = chase->cameraMode;
+    h.Frame();
+    if (now == View::TPS) {
+      // Straight onto the third-person point at the bus's x, turned and zoomed as that view is.
+      EXPECT_LT((Cam() - Vector3{Bus().x, wheel->position().y, wheel->position().z}).magnitude(), 0.6f);
+      EXPECT_NEAR(Pitch(chase->transform()), chase->rotation / 4, 0.5f);
+      EXPECT_NEAR(camera->fieldOfView, chase->tpsFOV, 1.0f);
+    }
+    if (now == View::FPS) {
+      EXPECT_LT((Cam() - hood->position()).magnitude(), 1e-3f);
+      EXPECT_NEAR(camera->fieldOfView, chase->fpsFOV, 1.0f);
+    }
+    for (int i = 0; i < 150; ++i) {
+      if (chase->cameraMode != View::FPS) {
+        ASSERT_FALSE(insideBody(0.3f)) << "view " << static_cast<int>(now) << ", frame " << i;
+      }
+      h.Frame();
+    }
+  }
+  // A view point inside the body (a template that got it wrong): the camera is lifted out over
+  // the roof instead of showing the inside of the body.
+  Build({}, 100);
+  wheel->SetLocalPosition({0, 2, -2});
+  chase->cameraSwitchCount = 1;
+  PastIntro(2);
+  for (int i = 0; i < 100; ++i) {
+    h.Frame();
+    ASSERT_FALSE(insideBody(0.3f)) << "frame " << i;
+  }
+  EXPECT_NEAR(bus->transform()->InverseTransformPoint(Cam()).y, 1.7f + 1.5f + TROVA_ZR_CarCamera::kBodyClearance, 0.01f);
+}
+
 TEST_F(ChaseCamera, AtAStandstillTheCameraHoldsItsPlace) {
   Build({}, 0);
   chase->cameraSwitchCount = 2;
@@ -361,6 +410,103 @@ TEST_F(ChaseCamera, TheSpeedometerShowsInTheOutsideViewsUnlessPaused) {
     h.Frames(2);
     EXPECT_EQ(speedo->activeSelf(), c.shown) << "view " << c.view << " paused " << c.paused;
   }
+}
+
+// The bomb bus goes up: from whatever view the run was seen in, the camera stands back from the
+// wreck and holds on it, so the blast is in the picture (drifting on down the road it was left
+// behind, and from the driver's seat it was never seen).
+TEST(ChaseCameraBomb, TheExplosionIsSeenFromEveryView) {
+  for (int view : {0, 1, 2}) {
+    SCOPED_TRACE("view " + std::to_string(view));
+    lrtest::Harness h;
+    content::RegisterScenes();
+    PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, 3);
+    h.engine.LoadNow(*SceneManager::Find(2));
+    h.Seconds(4.5);
+    auto* chase = TROVA_ZR_CarCamera::Instance();
+    TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance();
+    ASSERT_TRUE(chase && p && p->gameStarted());
+    chase->cameraSwitchCount = view;
+    h.Seconds(1);
+    // Armed and all but spent, below the bomb's speed: it goes off within a frame or two.
+    p->bombTriggered = true;
+    p->bombHealth = 0.05f;
+    for (int i = 0; i < 30 && !p->gameOver; ++i) h.Frame();
+    ASSERT_STREQ(p->endReason(), "bomb");
+    h.Seconds(0.5);
+    GameObject* blast = GameObject::Find("Explosion(Clone)");
+    ASSERT_TRUE(blast);
+    const Camera* cam = Camera::main();
+    for (const Vector3 at : {blast->transform()->position(), p->transform()->position()}) {
+      const Vector3 v = cam->WorldToViewportPoint(at);
+      EXPECT_GT(v.z, 5.0f);
+      EXPECT_LT(v.z, 30.0f);
+      EXPECT_GT(v.x, 0.2f);
+      EXPECT_LT(v.x, 0.8f);
+      EXPECT_GT(v.y, 0.2f);
+      EXPECT_LT(v.y, 0.8f);
+    }
+    // And it stays on it while the results come up.
+    const Vector3 held = cam->transform()->position();
+    h.Seconds(2);
+    EXPECT_LT((cam->transform()->position() - held).magnitude(), 0.01f);
+  }
+}
+
+// The first-person view from the driver's seat of the real bus: a cab round the windscreen (the
+// roof's edge across the top of the picture, the dashboard's top across the bottom) and two
+// mirrors that show the road behind in their insets; in the outside views no mirror draws.
+TEST(ChaseCameraPictures, TheCabViewHasItsFrameAndWorkingMirrors) {
+  lrtest::Harness h(1.0 / 60.0);
+  std::string error;
+  auto view = OffscreenView::Create(640, 360, error);
+  ASSERT_TRUE(view) << error;
+  content::RegisterScenes();
+  PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, 0);
+  content::GameOptions::Current().autopilot = true;
+  h.engine.LoadNow(*SceneManager::Find(2));
+  auto* chase = TROVA_ZR_CarCamera::Instance();
+  ASSERT_TRUE(chase);
+  chase->cameraSwitchCount = 0;
+  h.Seconds(6);
+  ASSERT_EQ(chase->cameraMode, View::FPS);
+  ASSERT_TRUE(chase->mirrors);
+  EXPECT_TRUE(chase->mirrors->activeInHierarchy());
+  std::vector<Camera*> mirrors = chase->mirrors->GetComponentsInChildren<Camera>();
+  ASSERT_EQ(mirrors.size(), 2u);
+  for (Camera* m : mirrors) {
+    EXPECT_TRUE(m->isActiveAndEnabled());
+    EXPECT_TRUE(m->mirrored);
+    EXPECT_GT(m->rect.width * m->rect.height, 0.02f) << m->gameObject()->name;
+  }
+  const Image with = view->Render();
+  GameObject* cab = chase->playerCar->Find("Cab")->gameObject();
+  cab->SetActive(false);
+  for (Camera* m : mirrors) m->SetEnabled(false);
+  const Image without = view->Render();
+  cab->SetActive(true);
+  for (Camera* m : mirrors) m->SetEnabled(true);
+  if (std::getenv("LR_KEEP_PICTURES")) {
+    WritePng("cab_view.png", with, error);
+    WritePng("cab_view_bare.png", without, error);
+  }
+  auto brightness = [](Color c) { return (c.r + c.g + c.b) / 3; };
+  // The roof's edge: sky without the cab, dark trim with it; the dashboard the same at the bottom.
+  EXPECT_LT(brightness(with.Average(0.4f, 0.0f, 0.6f, 0.04f)), 0.2f);
+  EXPECT_GT(brightness(without.Average(0.4f, 0.0f, 0.6f, 0.04f)), 0.4f);
+  EXPECT_LT(brightness(with.Average(0.3f, 0.80f, 0.4f, 0.84f)), 0.2f);
+  // Each mirror's inset holds a picture of its own (the road behind), not the view ahead.
+  for (Camera* m : mirrors) {
+    const Rect r = m->rect;
+    // Image rows run from the top; the rect from the bottom.
+    const Color a = with.Average(r.x + 0.2f * r.width, 1 - (r.y + 0.8f * r.height), r.x + 0.8f * r.width, 1 - (r.y + 0.2f * r.height));
+    const Color b = without.Average(r.x + 0.2f * r.width, 1 - (r.y + 0.8f * r.height), r.x + 0.8f * r.width, 1 - (r.y + 0.2f * r.height));
+    EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.05f) << m->gameObject()->name;
+  }
+  // Outside the cab the mirrors are off.
+  chase->cameraSwitchCount = 1;
+  h.Frames(3);
+  EXPECT_FALSE(chase->mirrors->activeInHierarchy());
 }
 
 // The real day highway, driven by the autopilot, seen from each view: the bus is in the picture
