@@ -60,8 +60,6 @@ Recipe Glow(Color c) {
   r.castShadows = false;
   return r;
 }
-// `c` at `k` of its brightness, opaque (a glow's strength is its colour).
-Color Dim(Color c, float k) { return {c.r * k, c.g * k, c.b * k, 1}; }
 // Colour `c` under a coat of snow: mostly white, some of the colour showing through.
 Color Snowed(Color c, float cover) { return Color::Lerp(c, pal::kSnow, cover); }
 
@@ -151,9 +149,10 @@ const std::map<std::string, Recipe, std::less<>>& Recipes() {
     for (int i = 0; i < 3; ++i) m["Tree/FoliageSnow" + std::to_string(i)] = Matte(Snowed(pal::kFoliage[i], 0.62f));
     m["Building/RoofSnow"] = Matte(pal::kSnow);
     m["HillSnow"] = Matte(Snowed(pal::kHillHigh, 0.8f));
-    m["Glow/Lamp"] = Glow(Dim(pal::kLampReflection, 0.75f));
-    m["Glow/Tail"] = Glow(Dim(pal::kTailReflection, 0.85f));
-    m["Glow/Head"] = Glow(Dim(pal::kHeadReflection, 0.45f));
+    // Lamps' light on a wet road; the glow's colour is in its mesh (a lamp's, a tail lamp's...).
+    Recipe glow = Glow(engine::Color::white());
+    glow.vertexColors = true;
+    m["Glow"] = glow;
 
     m["Showroom/Turntable"] = {pal::kTurntable, 0.6f};
     m["Showroom/Ring"] = Lamp(pal::kTurntableRing, 0.8f);

@@ -111,9 +111,10 @@ inline constexpr Color kSnow = Color::FromBytes(236, 240, 246);
 inline constexpr Color kSnowShade = Color::FromBytes(206, 212, 222);   // trodden snow, gravel under snow
 inline constexpr Color kAsphaltSnow = Color::FromBytes(150, 154, 162); // packed snow and slush on the lanes
 inline constexpr Color kTyreTrack = Color::FromBytes(72, 74, 80);      // where the tyres wore through to the road
-inline constexpr Color kLampReflection = Color::FromBytes(255, 190, 110);
-inline constexpr Color kTailReflection = Color::FromBytes(255, 40, 24);
-inline constexpr Color kHeadReflection = Color::FromBytes(255, 240, 210);
+// Lamps' light on a wet road, as bright as it is drawn (added to the road's colour).
+inline constexpr Color kLampReflection = Color::FromBytes(191, 142, 82);
+inline constexpr Color kTailReflection = Color::FromBytes(217, 34, 20);
+inline constexpr Color kHeadReflection = Color::FromBytes(115, 108, 94);
 
 // Sky, for whoever clears the screen (the renderer draws the gradient).
 inline constexpr Color kSkyTop = Color::FromBytes(78, 140, 214);

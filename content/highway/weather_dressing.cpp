@@ -8,12 +8,14 @@
 
 #include "content/art/library.h"
 #include "content/art/materials.h"
+#include "content/art/palette.h"
 #include "content/art/road.h"
 #include "content/art/vehicle_kit.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particles.h"
+#include "engine/render/quality.h"
 #include "highway/road_pooling.h"
 #include "highway/traffic_car.h"
 
@@ -48,49 +50,69 @@ void SwapMaterials(std::span<const Swap> swaps) {
           }
 }
 
-// Soft glows lying on the road, each `length` m along z from `z0` and `width` m across at `x`,
-// made into one mesh (one draw for all of a piece's or a car's glows of a colour).
+// Soft glows lying on the road, each `length` m along z from `z0` and `width` m across at `x`, in
+// its lamp's colour: all of a piece's or a car's in one mesh, one draw.
 struct Glow {
   float x, z0, width, length;
+  Color color;
 };
 
-void GlowsOnTheRoad(GameObject& parent, const char* material, const std::vector<Glow>& glows) {
+void GlowsOnTheRoad(GameObject& parent, const std::vector<Glow>& glows) {
   if (glows.empty()) return;
-  std::string key = std::string("Glows_") + material;
-  for (const Glow& g : glows) key += "_" + art::Num(g.x) + "," + art::Num(g.z0) + "," + art::Num(g.width) + "," + art::Num(g.length);
+  std::string key = "Glows";
+  for (const Glow& g : glows)
+    key += "_" + art::Num(g.x) + "," + art::Num(g.z0) + "," + art::Num(g.width) + "," + art::Num(g.length) + "," + art::Num(g.color.r);
   auto mesh = art::CachedMesh(key, false, [&glows](art::MeshBuilder& b) {
     for (const Glow& g : glows) {
+      b.SetColor(g.color);
       const float x0 = g.x - 0.5f * g.width, x1 = g.x + 0.5f * g.width, z1 = g.z0 + g.length;
       b.QuadUv({x0, kOnTheRoad, g.z0}, {x0, kOnTheRoad, z1}, {x1, kOnTheRoad, z1}, {x1, kOnTheRoad, g.z0}, {0, 0}, {0, 1}, {1, 1},
                {1, 0}, Vector3::up());
     }
   });
-  GameObject* part = art::AddPart(parent, "Reflections", mesh, {art::GetMaterial(material)});
+  GameObject* part = art::AddPart(parent, "Reflections", mesh, {art::GetMaterial("Glow")});
   if (auto* r = part->GetComponent<MeshRenderer>()) {
     r->castShadows = false;
     r->receiveShadows = false;
   }
 }
 
-// Water or powder thrown up behind a wheel, as much as the vehicle's speed throws.
-class WheelSpray final : public Component {
+// Water or powder thrown up behind every wheel that needs it, by one particle system that goes
+// from wheel to wheel each frame and emits there as much as the vehicle's speed throws: one draw
+// for the whole road's spray.
+class SprayField final : public Component {
  public:
-  Handle<RigidBody> body;
+  struct Wheel {
+    Handle<Transform> vehicle;
+    Vector3 at;  // in the vehicle's frame
+    Handle<RigidBody> body;
+    float debt = 0;  // particles owed
+  };
+  std::vector<Wheel> wheels;
   static constexpr float kPerMetre = 2.2f;  // particles a second for each m/s
   static constexpr float kMost = 70;
 
   void Update() override {
     auto* ps = GetComponent<ParticleSystem>();
-    if (!ps) return;
-    const float speed = body ? body->velocity().magnitude() : 0.0f;
-    ps->emission.rateOverTime = std::min(kMost, speed * kPerMetre);
+    const float dt = Time::deltaTime();
+    if (!ps || dt <= 0) return;
+    const float rate = QualitySettings::current().particleRate;
+    for (Wheel& w : wheels) {
+      if (!w.vehicle || !w.vehicle->gameObject()->activeInHierarchy()) continue;
+      const float speed = w.body ? w.body->velocity().magnitude() : 0.0f;
+      w.debt += std::min(kMost, speed * kPerMetre) * rate * dt;
+      const int n = static_cast<int>(w.debt);
+      if (n <= 0) continue;
+      w.debt -= static_cast<float>(n);
+      // Backwards from the wheel and a little up.
+      transform()->SetPositionAndRotation(w.vehicle->TransformPoint(w.at), w.vehicle->rotation() * Quaternion::Euler(-15, 180, 0));
+      ps->Emit(n);
+    }
   }
 };
 
-void AddSpray(GameObject& vehicle, RigidBody* body, Vector3 wheel, bool snow) {
-  GameObject* g = GameObject::Create(snow ? "Powder" : "Spray", vehicle.transform());
-  g->transform()->SetLocalPosition({wheel.x, 0.15f, wheel.z - 0.3f});
-  g->transform()->SetLocalRotation(Quaternion::Euler(-15, 180, 0));  // backwards and a little up
+SprayField* MakeSprayField(bool snow) {
+  GameObject* g = GameObject::Create(snow ? "Powder" : "Spray");
   auto* p = g->AddComponent<ParticleSystem>();
   p->simulationSpace = ParticleSpace::World;  // left hanging in the air behind the wheel
   p->shape.type = ParticleShape::Cone;
@@ -105,9 +127,9 @@ void AddSpray(GameObject& vehicle, RigidBody* body, Vector3 wheel, bool snow) {
   p->endColorMultiplier = Color(1, 1, 1, 0);
   p->gravityModifier = 0.15f;
   p->drag = 1.2f;
-  p->maxParticles = 80;
-  p->emission.rateOverTime = 0;
-  g->AddComponent<WheelSpray>()->body = body;
+  p->maxParticles = 1600;
+  p->emission.rateOverTime = 0;  // the field emits wheel by wheel
+  return g->AddComponent<SprayField>();
 }
 
 // Where `t` is in `root`'s frame.
@@ -168,9 +190,9 @@ void WeatherDressing::Dress() {
         for (Transform* t : piece.GetComponentsInChildren<Transform>(true)) {
           if (t->gameObject()->name != "LampHead") continue;
           const Vector3 at = LocalTo(*piece.transform(), *t);
-          glows.push_back({at.x, at.z - 7.0f, 1.2f, 8.0f});
+          glows.push_back({at.x, at.z - 7.0f, 1.2f, 8.0f, art::palette::kLampReflection});
         }
-        GlowsOnTheRoad(piece, "Glow/Lamp", glows);
+        GlowsOnTheRoad(piece, glows);
       } else if (const float L = PieceLength(piece); L > 0) {
         art::AddPart(piece, "TyreTracks", TyreTracksMesh(L), {art::GetMaterial("Road/TyreTrack")});
         art::AddPart(piece, "RailSnow", RailSnowMesh(L), {art::GetMaterial("Snow")});
@@ -178,25 +200,31 @@ void WeatherDressing::Dress() {
     }
   }
 
+  SprayField* spray = MakeSprayField(snow);
+  auto sprayBehind = [spray](GameObject& vehicle, RigidBody* body) {
+    for (Vector3 w : RearWheels(vehicle)) spray->wheels.push_back({vehicle.transform(), {w.x, 0.15f, w.z - 0.3f}, body});
+  };
   for (TROVA_ZR_TrafficCar* car : FindObjectsOfType<TROVA_ZR_TrafficCar>(true)) {
     GameObject& g = *car->gameObject();
     if (rain) {
       // The car's own lamps on the road: red trails behind the tail lamps, a pool ahead of each head lamp.
-      std::vector<Glow> tails, heads;
+      std::vector<Glow> glows;
       for (const auto& l : car->brakeLights)
-        if (l) tails.push_back({LocalTo(*g.transform(), *l->transform()).x, LocalTo(*g.transform(), *l->transform()).z - 2.6f, 0.5f, 2.6f});
+        if (l) {
+          const Vector3 at = LocalTo(*g.transform(), *l->transform());
+          glows.push_back({at.x, at.z - 2.6f, 0.5f, 2.6f, art::palette::kTailReflection});
+        }
       for (const auto& l : car->headLights)
-        if (l) heads.push_back({LocalTo(*g.transform(), *l->transform()).x, LocalTo(*g.transform(), *l->transform()).z + 0.2f, 0.7f, 4.0f});
-      GlowsOnTheRoad(g, "Glow/Tail", tails);
-      GlowsOnTheRoad(g, "Glow/Head", heads);
+        if (l) {
+          const Vector3 at = LocalTo(*g.transform(), *l->transform());
+          glows.push_back({at.x, at.z + 0.2f, 0.7f, 4.0f, art::palette::kHeadReflection});
+        }
+      GlowsOnTheRoad(g, glows);
     }
-    for (Vector3 w : RearWheels(g)) AddSpray(g, car->rigid, w, snow);
+    sprayBehind(g, car->rigid);
   }
-
-  if (TROVA_ZR_GamePlayHandler* run = TROVA_ZR_GamePlayHandler::Instance(); run && run->player) {
-    GameObject& bus = *run->player;
-    for (Vector3 w : RearWheels(bus)) AddSpray(bus, bus.GetComponent<RigidBody>(), w, snow);
-  }
+  if (TROVA_ZR_GamePlayHandler* run = TROVA_ZR_GamePlayHandler::Instance(); run && run->player)
+    sprayBehind(*run->player, run->player->GetComponent<RigidBody>());
 }
 
 }  // namespace content

@@ -2,6 +2,7 @@
 // every sky.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -26,7 +27,8 @@ struct Seen {
   std::set<std::string> materials;      // every material a mesh of the scene draws with
   std::map<std::string, int> objects;   // how many objects of each of the dressing's names
   int piecesWithTracks = 0, piecesWithRailSnow = 0, piecesWithReflections = 0, pieces = 0;
-  int carsWithSpray = 0, carsWithReflections = 0, cars = 0;
+  int carsWithReflections = 0, cars = 0;
+  int sprayBehindTheBus = 0;            // spray or powder particles close behind the bus's rear wheels
   bool streaks = false;                 // the falling weather is drawn along its motion
   // The drive: where the bus got to and what it scored.
   float distance = 0, score = 0, x = 0;
@@ -61,14 +63,20 @@ Seen Look(int scene) {
   }
   for (TROVA_ZR_TrafficCar* car : FindObjectsOfType<TROVA_ZR_TrafficCar>(true)) {
     ++s.cars;
-    s.carsWithSpray += HasChild(*car->gameObject(), scene == 5 ? "Powder" : "Spray");
     s.carsWithReflections += HasChild(*car->gameObject(), "Reflections");
   }
+  const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance();
+  for (const char* spray : {"Spray", "Powder"})
+    if (GameObject* g = GameObject::Find(spray))
+      if (auto* ps = g->GetComponent<ParticleSystem>())
+        for (int i = 0; i < ps->particleCount(); ++i) {
+          const Vector3 local = p->transform()->InverseTransformPoint(ps->WorldPosition(ps->particles()[i]));
+          s.sprayBehindTheBus += local.z < -2 && local.z > -14 && std::fabs(local.x) < 2.5f ? 1 : 0;
+        }
   for (const char* fall : {"Rain", "Snow"})
     if (GameObject* g = GameObject::Find(fall))
       if (auto* p = g->GetComponent<ParticleSystem>())
         s.streaks = p->renderer.renderMode == ParticleRenderMode::Stretch && p->renderer.cameraVelocityScale == 1;
-  const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance();
   s.distance = p->distance;
   s.score = p->score;
   s.nearMisses = p->nearMisses;
@@ -85,8 +93,9 @@ TEST(Weather, EachSceneIsDressedForItsWeatherAndTheDriveIsTheSameInEvery) {
 
   // Day and night are the art as made: no wet or snowy surface, nothing added.
   for (const Seen* s : {&day, &night}) {
-    for (const char* m : {"Road/AsphaltWet", "Road/AsphaltSnow", "Ground/Snow", "Glow/Lamp"}) EXPECT_FALSE(s->materials.contains(m)) << m;
+    for (const char* m : {"Road/AsphaltWet", "Road/AsphaltSnow", "Ground/Snow", "Glow"}) EXPECT_FALSE(s->materials.contains(m)) << m;
     for (const auto& [name, n] : s->objects) EXPECT_EQ(n, 0) << name;
+    EXPECT_EQ(s->sprayBehindTheBus, 0);
   }
   EXPECT_TRUE(day.materials.contains("Road/Asphalt"));
   EXPECT_TRUE(day.materials.contains("Ground/Grass"));
@@ -99,8 +108,8 @@ TEST(Weather, EachSceneIsDressedForItsWeatherAndTheDriveIsTheSameInEvery) {
   EXPECT_FALSE(rain.materials.contains("Ground/Grass"));
   EXPECT_EQ(rain.piecesWithReflections, rain.pieces);
   EXPECT_EQ(rain.carsWithReflections, rain.cars);
-  EXPECT_EQ(rain.carsWithSpray, rain.cars);
-  EXPECT_EQ(rain.objects.at("Spray"), 2 * rain.cars + 2);
+  EXPECT_EQ(rain.objects.at("Spray"), 1);  // one field of spray for every wheel
+  EXPECT_GT(rain.sprayBehindTheBus, 10);
   EXPECT_EQ(rain.objects.at("TyreTracks"), 0);
   EXPECT_TRUE(rain.streaks);
 
@@ -110,7 +119,8 @@ TEST(Weather, EachSceneIsDressedForItsWeatherAndTheDriveIsTheSameInEvery) {
   for (const char* m : {"Road/Asphalt", "Ground/Grass", "Tree/Foliage0"}) EXPECT_FALSE(snow.materials.contains(m)) << m;
   EXPECT_EQ(snow.piecesWithTracks, snow.pieces);
   EXPECT_EQ(snow.piecesWithRailSnow, snow.pieces);
-  EXPECT_EQ(snow.carsWithSpray, snow.cars);
+  EXPECT_EQ(snow.objects.at("Powder"), 1);
+  EXPECT_GT(snow.sprayBehindTheBus, 10);
   EXPECT_EQ(snow.objects.at("Reflections"), 0);
   EXPECT_TRUE(snow.streaks);
 

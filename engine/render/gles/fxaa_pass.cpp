@@ -16,9 +16,12 @@ void main() {
 }
 )";
 
-// FXAA in its compact form (the "PC console" variant): the edge's direction from the diagonal
-// lumas, two taps along it at +-1/6 of its length and two more at +-1/2, the wider blend kept
-// unless it leaves the neighbourhood's luma range (then the edge is thin: the narrow one).
+// FXAA in its compact form (the "PC console" variant) with its narrow blend only: the edge's
+// direction from the diagonal lumas, and two taps along it at +-1/6 of its length averaged. (The
+// full form adds two taps at +-1/2 and keeps the wider blend where it stays in the neighbourhood's
+// luma range: a little softer on long shallow edges, a third more of the filter's cost on
+// llvmpipe.) On a flat area the direction collapses and both taps land on the pixel itself, so no
+// branch is needed (a software rasteriser would run both sides of one anyway).
 const char* const kFxaaFragment = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
@@ -28,29 +31,20 @@ out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 const float kReduceMul = 1.0 / 8.0, kReduceMin = 1.0 / 128.0, kSpanMax = 8.0;
 void main() {
-  // The pixel and its diagonal neighbours are whole texels: read without filtering (cheaper on a
-  // software rasteriser than four-texel blends).
+  // The diagonal neighbours are whole texels: read without filtering (cheaper on a software
+  // rasteriser than four-texel blends).
   ivec2 size = textureSize(uTex, 0);
   ivec2 at = clamp(ivec2(vUv * vec2(size)), ivec2(0), size - 1);
   ivec2 last = size - 1;
-  vec3 rgbM = texelFetch(uTex, at, 0).rgb;
   float lNW = dot(texelFetch(uTex, clamp(at + ivec2(-1, -1), ivec2(0), last), 0).rgb, kLuma);
   float lNE = dot(texelFetch(uTex, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb, kLuma);
   float lSW = dot(texelFetch(uTex, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb, kLuma);
   float lSE = dot(texelFetch(uTex, clamp(at + ivec2(1, 1), ivec2(0), last), 0).rgb, kLuma);
-  float lM = dot(rgbM, kLuma);
-  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
-  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
   vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
   float reduce = max((lNW + lNE + lSW + lSE) * (0.25 * kReduceMul), kReduceMin);
   float rcpMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
   dir = clamp(dir * rcpMin, vec2(-kSpanMax), vec2(kSpanMax)) * uRcpFrame;
-  vec3 rgbA = 0.5 * (texture(uTex, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uTex, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-  vec3 rgbB = rgbA * 0.5 + 0.25 * (texture(uTex, vUv - dir * 0.5).rgb + texture(uTex, vUv + dir * 0.5).rgb);
-  float lB = dot(rgbB, kLuma);
-  // Flat areas: the blends collapse onto the pixel itself, so no branch is needed (a software
-  // rasteriser would run both sides of one anyway).
-  fragColor = vec4((lB < lMin || lB > lMax) ? rgbA : rgbB, 1.0);
+  fragColor = vec4(0.5 * (texture(uTex, vUv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uTex, vUv + dir * (2.0 / 3.0 - 0.5)).rgb), 1.0);
 }
 )";
 

@@ -2,10 +2,10 @@
 // Edge smoothing after the picture is drawn, for the quality levels that cannot afford
 // multisampling on a software rasteriser (`QualityLevel::fxaa`): FXAA, the fast approximate
 // anti-aliasing filter. Each output pixel looks at the luma of its four diagonal neighbours; where
-// they differ by more than a share of the local brightness (an edge), it blends two or four
-// samples taken along the edge, so stair steps become gradients; flat areas and fine texture under
-// the threshold pass unchanged. Nine texture reads a pixel: on llvmpipe about a millisecond or two
-// for a 1280 x 720 picture. It also does the picture's scaling into the output.
+// they differ (an edge), it blends two samples taken along the edge, so stair steps become
+// gradients; on flat areas the samples fall on the pixel itself and it passes unchanged. Six
+// texture reads a pixel: on llvmpipe about 20-25 ms of CPU time spread over the rasterisers for a
+// 1280 x 720 picture. It also does the picture's scaling into the output.
 //
 // Needs a current GLES 3 context for its whole life.
 #include <string>
