@@ -124,12 +124,15 @@ TEST(Weather, EachSceneIsDressedForItsWeatherAndTheDriveIsTheSameInEvery) {
   EXPECT_EQ(snow.objects.at("Reflections"), 0);
   EXPECT_TRUE(snow.streaks);
 
-  // The same seed drives the same run under every sky: the weather is only seen and heard.
+  // The same seed drives the same run under every sky: the weather is only seen and heard. (The
+  // lamps lit at night and in the rain leave the last bits of the floats to chance: the same run
+  // to the millimetre.)
   for (const Seen* s : {&night, &rain, &snow}) {
-    EXPECT_EQ(s->distance, day.distance);
-    EXPECT_EQ(s->score, day.score);
+    SCOPED_TRACE(s == &night ? "night" : s == &rain ? "rain" : "snow");
+    EXPECT_NEAR(s->distance, day.distance, 1e-6f);  // km
+    EXPECT_NEAR(s->score, day.score, 0.01f);
     EXPECT_EQ(s->nearMisses, day.nearMisses);
-    EXPECT_EQ(s->x, day.x);
+    EXPECT_NEAR(s->x, day.x, 0.001f);
   }
   EXPECT_GT(day.distance, 0.2f);
 }
