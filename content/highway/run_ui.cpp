@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/ui/build.h"
+#include "highway/car_camera.h"
 #include "highway/options_handler.h"
 #include "highway/results/animations.h"
 #include "highway/results/dynamic_score_displayer.h"
@@ -14,6 +15,7 @@
 #include "content/menu/menu_widgets.h"
 #include "content/menu/options_panel.h"
 #include "content/ui/dashboard.h"
+#include "vehicle/ui/dashboard_inputs.h"
 
 using namespace engine;
 using ui::Placement;
@@ -96,8 +98,10 @@ void BuildGamePlayCanvas(TROVA_ZR_GamePlayHandler& run) {
   shower->scoreText = Label("ScoreText", popups->transform(), Placement::Stretch(), "+100", 40, kGold,
                             TextAnchor::MiddleCenter, true);
 
-  // The continue offer, opened by the third counted hit.
-  ui::Image* revive = Panel("RevivePanel", root, Placement::Anchored({0.5f, 0.5f}, {0, -20}, {560, 300}),
+  // The continue offer, opened by the third counted hit: on a canvas of its own over the dashboard
+  // and the driving controls, so nothing of theirs covers it or takes its presses.
+  ui::Canvas* offer = ui::CreateCanvas("ReviveCanvas", {1280, 720}, 0.5f, 6);
+  ui::Image* revive = Panel("RevivePanel", offer->transform(), Placement::Anchored({0.5f, 0.5f}, {0, -20}, {560, 300}),
                             Color(0.05f, 0.05f, 0.08f, 0.85f));
   Label("ReviveTitle", revive->transform(), Placement::Anchored({0.5f, 1}, {0, -18}, {520, 44}), "CRASHED!", 40, kOrange,
         TextAnchor::MiddleCenter, true);
@@ -246,7 +250,9 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
 void BuildRunInterface(Scene& scene, TROVA_ZR_GamePlayHandler& run) {
   // The controls, the instruments and the head-up display of the run's figures. The player
   // handler wakes only where a dashboard exists.
-  BuildDashboard(scene);
+  const Dashboard dashboard = BuildDashboard(scene);
+  // The instruments step aside in the cab view (the run's figures still give the speed).
+  if (auto* chase = TROVA_ZR_CarCamera::Instance(); chase && dashboard.instruments) chase->Speedo = dashboard.instruments->gameObject();
   BuildGamePlayCanvas(run);
   BuildPauseMenu(run);
   BuildResults(run);

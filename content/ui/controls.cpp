@@ -93,14 +93,14 @@ TROVA_GVM_MobileButtons* BuildControls(Transform* canvas) {
                 Binding{{KeyCode::W, KeyCode::UpArrow}, {{{"RT", 1}, {"Vertical", 1}}}});
   c.brake = Pedal("BrakePedal", canvas, ui::Placement::Anchored(br, {-190, 40}, {140, 150}), look::kBrake, "BRAKE",
                   Binding{{KeyCode::S, KeyCode::DownArrow}, {{{"LT", 1}, {"Vertical", -1}}}});
-  c.nitrous = Control(RoundButton("Nitrous", canvas, ui::Placement::Anchored(br, {-45, 295}, {110, 110}), look::kNitrous,
+  c.nitrous = Control(RoundButton("Nitrous", canvas, ui::Placement::Anchored(br, {-45, 288}, {110, 110}), look::kNitrous,
                                   IconSprite(Icon::Flame), 0.5f),
                       Binding{{KeyCode::F, KeyCode::LeftShift, KeyCode::JoystickButton0}, {}});
   c.handbrake = Control(RoundButton("Handbrake", canvas, ui::Placement::Anchored(br, {-205, 205}, {110, 110}), look::kHandbrake,
                                     IconSprite(Icon::ParkBrake), 0.72f),
                         Binding{{KeyCode::Space, KeyCode::JoystickButton1}, {}});
   Label("P", c.handbrake->transform(), ui::Placement::Stretch(), "P", 34, look::kText, ui::TextAnchor::MiddleCenter, true);
-  c.flash = Control(RoundButton("HeadlightFlash", canvas, ui::Placement::Anchored(br, {-218, 330}, {84, 84}), look::kFlash,
+  c.flash = Control(RoundButton("HeadlightFlash", canvas, ui::Placement::Anchored(br, {-218, 318}, {84, 84}), look::kFlash,
                                 IconSprite(Icon::Headlight), 0.62f),
                     Binding{{KeyCode::L, KeyCode::K, KeyCode::JoystickButton3}, {}});
   c.shifter = Shifter(canvas, ui::Placement::Anchored({1, 1}, {-100, -96}, {200, 64}));
@@ -112,13 +112,14 @@ TROVA_GVM_MobileButtons* BuildControls(Transform* canvas) {
   c.right = Control(RoundButton("SteerRight", canvas, ui::Placement::Anchored(bl, {210, 40}, {150, 150}), look::kSteer,
                                 IconSprite(Icon::ArrowRight), 0.55f),
                     Binding{{KeyCode::D, KeyCode::RightArrow}, {{{"Horizontal", 1}}}});
-  ui::RectTransform* wheelRoot = ui::CreateElement("SteeringWheel", canvas, ui::Placement::Anchored(bl, {30, 24}, {310, 310}));
+  // (The instrument cluster sits above or beside them: content/ui/instruments_layout.h's footprints.)
+  ui::RectTransform* wheelRoot = ui::CreateElement("SteeringWheel", canvas, ui::Placement::Anchored(bl, {20, 20}, {270, 270}));
   c.wheel = wheelRoot->gameObject()->AddComponent<TROVA_GVM_UISteeringWheelController>();
   ui::Image* wheelImage = ui::CreateImage("SteeringWheelImage", wheelRoot->transform(), ui::Placement::Stretch());
   wheelImage->sprite = SteeringWheelSprite();
   wheelImage->preserveAspect = true;
   c.wheel->steeringWheelTexture = wheelImage;
-  c.wheelNitrous = Control(RoundButton("NitrousWheel", wheelRoot->transform(), ui::Placement::Anchored({1, 1}, {80, 10}, {100, 100}),
+  c.wheelNitrous = Control(RoundButton("NitrousWheel", wheelRoot->transform(), ui::Placement{{1, 0}, {1, 0}, {0, 0}, {4, 0}, {90, 90}},
                                        look::kNitrous, IconSprite(Icon::Flame), 0.5f),
                            Binding{{KeyCode::F, KeyCode::LeftShift, KeyCode::JoystickButton0}, {}});
   // Shown by the panel in the wheel layout only.

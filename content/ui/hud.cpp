@@ -1,6 +1,9 @@
 // The head-up display: the run's figures top left, the time-attack clock top centre, the
 // dashboard switches top right, the panels that slide in with a combo, a high-speed or oncoming
-// stretch or an armed bomb, the message label and the instrument cluster.
+// stretch or an armed bomb (under the figures, and under the shifter on the right), the message
+// label under the clock and the instrument cluster in a lower corner. Everything keeps to the
+// edges: the middle of the screen's lower half is the bus's and the road's. Nothing here takes a
+// press except the switches (the plates are pictures only, so a button under one still works).
 #include "content/ui/dashboard.h"
 #include "content/ui/instruments.h"
 #include "content/ui/widgets.h"
@@ -42,14 +45,15 @@ ui::Text* Figure(Transform* parent, const std::string& name, Vector2 at, float w
 // A sliding panel: a plate with an accent edge, a caption and a figure; returns the plate.
 ui::Image* SlidingPanel(Transform* parent, const std::string& name, Vector2 anchor, Vector2 at, const std::string& caption,
                         const std::string& unit, ui::Text** figure) {
-  ui::Image* plate = Plate(name, parent, ui::Placement::Anchored(anchor, at, {250, 62}));
+  ui::Image* plate = Plate(name, parent, ui::Placement::Anchored(anchor, at, {250, 52}));
+  plate->raycastTarget = false;
   ui::Image* edge = ui::CreateImage("Edge", plate->transform(), {{anchor.x, 0}, {anchor.x, 1}, {anchor.x, 0.5f}, {}, {6, -16}},
                                     look::kAccent);
   edge->cornerRadius = 3;
   edge->raycastTarget = false;
   Label("Caption", plate->transform(), ui::Placement::Anchored({0, 0.5f}, {18, 0}, {130, 24}), caption, 17, look::kDimText,
         ui::TextAnchor::MiddleLeft, true);
-  *figure = Label("Figure", plate->transform(), ui::Placement::Anchored({1, 0.5f}, {-44, 0}, {90, 40}), "0", 30, look::kText,
+  *figure = Label("Figure", plate->transform(), ui::Placement::Anchored({1, 0.5f}, {-44, 0}, {90, 36}), "0", 28, look::kText,
                   ui::TextAnchor::MiddleRight, true);
   Label("Unit", plate->transform(), ui::Placement::Anchored({1, 0.5f}, {-14, -6}, {28, 20}), unit, 15, look::kDimText,
         ui::TextAnchor::LowerLeft);
@@ -69,12 +73,14 @@ GVM_UIDashboardButton* Switch(Transform* parent, const std::string& name, float 
 // The score / distance / speed plate and the time-attack clock.
 void RunFigures(Transform* canvas, TROVA_GVM_UIDashboardDisplay& display) {
   ui::Image* stats = Plate("RunStats", canvas, ui::Placement::Anchored({0, 1}, {18, -18}, {300, 146}));
+  stats->raycastTarget = false;
   display.score = Figure(stats->transform(), "Score", {16, -10}, 268, "SCORE", "", 44);
   display.distance = Figure(stats->transform(), "Distance", {16, -82}, 140, "DISTANCE", "km", 26);
   display.speed = Figure(stats->transform(), "Speed", {158, -82}, 130, "SPEED", "km/h", 26);
 
   // The clock's text sits on its plate, so the plate shows exactly in time attack.
   ui::Image* clock = Plate("TimeAttack", canvas, ui::Placement::Anchored({0.5f, 1}, {0, -18}, {230, 92}));
+  clock->raycastTarget = false;
   Label("Caption", clock->transform(), ui::Placement::Anchored({0.5f, 1}, {0, -8}, {200, 18}), "TIME LEFT", 15, look::kAccent,
         ui::TextAnchor::MiddleCenter, true);
   display.timeLeft = Label("TimeLeft", clock->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 8}, {200, 52}), "0.0", 46,
@@ -83,20 +89,23 @@ void RunFigures(Transform* canvas, TROVA_GVM_UIDashboardDisplay& display) {
   clock->gameObject()->SetActive(false);  // the display shows it in time attack
 }
 
-// Panels that slide in from the side they hide on.
+// Panels that slide in from the side they hide on: on the left under the run's figures (the
+// lowest ends kLeftPanelsBottom units from the top, content/ui/instruments_layout.h), on the right
+// under the shifter.
 void SlidingPanels(Transform* canvas, TROVA_GVM_UIDashboardDisplay& display) {
   ui::Text* figure = nullptr;
-  display.comboImage = SlidingPanel(canvas, "ComboPanel", {0, 0.5f}, {18, 150}, "COMBO", "x", &figure);
+  display.comboImage = SlidingPanel(canvas, "ComboPanel", {0, 1}, {18, -176}, "COMBO", "x", &figure);
   display.combo = figure;
-  display.oppositeDirectionImage = SlidingPanel(canvas, "OncomingPanel", {0, 0.5f}, {18, 76}, "ONCOMING", "s", &figure);
+  display.oppositeDirectionImage = SlidingPanel(canvas, "OncomingPanel", {0, 1}, {18, -234}, "ONCOMING", "s", &figure);
   display.oppositeDirection = figure;
-  display.highSpeedImage = SlidingPanel(canvas, "HighSpeedPanel", {1, 0.5f}, {-18, 100}, "HIGH SPEED", "s", &figure);
+  display.highSpeedImage = SlidingPanel(canvas, "HighSpeedPanel", {1, 1}, {-18, -172}, "HIGH SPEED", "s", &figure);
   display.highSpeed = figure;
-  ui::Image* bomb = Plate("BombPanel", canvas, ui::Placement::Anchored({0, 0.5f}, {18, 2}, {250, 62}));
-  Label("Caption", bomb->transform(), ui::Placement::Anchored({0, 1}, {16, -6}, {200, 20}), "BOMB", 16, Color{1, 0.4f, 0.3f, 1},
+  ui::Image* bomb = Plate("BombPanel", canvas, ui::Placement::Anchored({0, 1}, {18, -292}, {250, 54}));
+  bomb->raycastTarget = false;
+  Label("Caption", bomb->transform(), ui::Placement::Anchored({0, 1}, {16, -4}, {200, 18}), "BOMB", 15, Color{1, 0.4f, 0.3f, 1},
         ui::TextAnchor::UpperLeft, true);
   ui::Slider* health =
-      ui::CreateSlider("BombHealth", bomb->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 8}, {218, 26}), 0, 1, 1);
+      ui::CreateSlider("BombHealth", bomb->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 7}, {218, 22}), 0, 1, 1);
   health->interactable = false;
   health->transition = ui::Selectable::Transition::None;
   if (Transform* handle = health->transform()->Find("Handle Slide Area")) handle->gameObject()->SetActive(false);
@@ -128,8 +137,8 @@ TROVA_GVM_UIDashboardDisplay* BuildHud(Transform* canvas, const DashboardOptions
   SlidingPanels(canvas, *display);
   Switches(canvas);
 
-  // Messages, just above the instruments where nothing else speaks.
-  ui::Text* info = Label("InfoLabel", canvas, ui::Placement::Anchored({0.5f, 0}, {0, 272}, {800, 44}), "", 30, look::kText,
+  // Messages, under the clock in the sky, where nothing else speaks.
+  ui::Text* info = Label("InfoLabel", canvas, ui::Placement::Anchored({0.5f, 1}, {0, -118}, {800, 44}), "", 30, look::kText,
                          ui::TextAnchor::MiddleCenter, true);
   out.infoLabel = info->gameObject()->AddComponent<TROVA_GVM_InfoLabel>();
   out.infoLabel->text = info;

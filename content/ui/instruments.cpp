@@ -1,9 +1,11 @@
-// The instrument cluster at the bottom of the screen: speedometer with a digital read-out, rev
-// counter with the gear bar, and the nitrous, turbo, temperature and fuel gauges that show only
-// on buses that have those systems.
+// The instrument cluster, a lower corner's worth of dials (content/ui/instruments_layout.h places
+// it): speedometer with a digital read-out, rev counter with the gear bar at its left, and above
+// that the nitrous, turbo, temperature and fuel gauges that show only on buses that have those
+// systems.
 #include <string>
 
 #include "content/ui/instruments.h"
+#include "content/ui/instruments_layout.h"
 #include "content/ui/widgets.h"
 #include "engine/core/format.h"
 #include "engine/core/game_object.h"
@@ -72,8 +74,8 @@ Dial Gauge(const std::string& name, Transform* parent, const ui::Placement& p, f
   s.minorStep = 33.75f;
   s.majorEvery = 2;
   s.redFrom = redFrom;
-  Dial d = MakeDial(name, parent, p, s, {}, 12);
-  Label("Title", d.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 6}, {70, 16}), title, 12, look::kAccent,
+  Dial d = MakeDial(name, parent, p, s, {}, 10);
+  Label("Title", d.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 3}, {60, 12}), title, 9, look::kAccent,
         ui::TextAnchor::MiddleCenter, true);
   return d;
 }
@@ -83,7 +85,8 @@ Dial Gauge(const std::string& name, Transform* parent, const ui::Placement& p, f
 TROVA_GVM_DashboardInputs* BuildInstruments(Transform* canvas) {
   const auto settings = TROVA_GVM_Settings::InstanceOrDefaults();
   const bool mph = settings && settings->units == TROVA_GVM_Settings::Units::MPH;
-  ui::RectTransform* cluster = ui::CreateElement("Instruments", canvas, ui::Placement::Anchored({0.5f, 0}, {0, 8}, {560, 250}));
+  ui::RectTransform* cluster = ui::CreateElement("Instruments", canvas, ui::Placement::Anchored({0, 0}, {16, 200}, kInstrumentsSize));
+  cluster->gameObject()->AddComponent<InstrumentsLayout>()->Place();
   auto* inputs = cluster->gameObject()->AddComponent<TROVA_GVM_DashboardInputs>();
   auto* colors = cluster->gameObject()->AddComponent<TROVA_GVM_DashboardColors>();
   auto* readout = cluster->gameObject()->AddComponent<TROVA_speedometercarsnew>();
@@ -96,14 +99,14 @@ TROVA_GVM_DashboardInputs* BuildInstruments(Transform* canvas) {
   speedo.majorEvery = 2;
   std::vector<std::string> speeds;
   for (int v = 0; v <= 240; v += 20) speeds.push_back(v % 40 == 0 ? std::to_string(v) : std::string());
-  const Dial speed = MakeDial("Speedometer", cluster->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 0}, {240, 240}), speedo,
-                              speeds, 17);
+  const Dial speed = MakeDial("Speedometer", cluster->transform(), ui::Placement::Anchored({0, 0}, {140, 0}, {200, 200}), speedo,
+                              speeds, 15);
   inputs->KMHNeedle = speed.needle;
-  readout->speedText = Label("Speed", speed.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 48}, {120, 40}), "0", 36,
+  readout->speedText = Label("Speed", speed.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 40}, {110, 34}), "0", 31,
                              look::kText, ui::TextAnchor::MiddleCenter, true);
-  Label("Units", speed.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 28}, {80, 18}), mph ? "mph" : "km/h", 14,
+  Label("Units", speed.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 23}, {80, 16}), mph ? "mph" : "km/h", 13,
         look::kDimText);
-  ui::Image* speedBar = ui::CreateImage("Speed Bar", speed.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 18}, {90, 5}),
+  ui::Image* speedBar = ui::CreateImage("Speed Bar", speed.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 15}, {76, 5}),
                                         look::kAccent);
   speedBar->type = ui::Image::Type::Filled;
   speedBar->fillMethod = ui::Image::FillMethod::Horizontal;
@@ -120,11 +123,11 @@ TROVA_GVM_DashboardInputs* BuildInstruments(Transform* canvas) {
   revs.redFrom = 7.0f / 8.0f;
   std::vector<std::string> thousands;
   for (int v = 0; v <= 8; ++v) thousands.push_back(std::to_string(v));
-  const Dial rpm = MakeDial("RevCounter", cluster->transform(), ui::Placement::Anchored({0.5f, 0}, {-195, 0}, {160, 160}), revs,
-                            thousands, 13);
+  const Dial rpm = MakeDial("RevCounter", cluster->transform(), ui::Placement::Anchored({0, 0}, {0, 0}, {130, 130}), revs,
+                            thousands, 11);
   inputs->RPMNeedle = rpm.needle;
-  Label("Units", rpm.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 44}, {80, 16}), "x1000 rpm", 11, look::kDimText);
-  ui::Image* gearBack = ui::CreateImage("Gear Bar Back", rpm.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 26}, {70, 6}),
+  Label("Units", rpm.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 35}, {80, 14}), "x1000 rpm", 10, look::kDimText);
+  ui::Image* gearBack = ui::CreateImage("Gear Bar Back", rpm.face->transform(), ui::Placement::Anchored({0.5f, 0}, {0, 21}, {58, 5}),
                                         Color{1, 1, 1, 0.15f});
   gearBack->raycastTarget = false;
   ui::Image* gearBar = ui::CreateImage("Gear Bar", gearBack->transform(), ui::Placement::Stretch(), look::kAccent);
@@ -134,11 +137,11 @@ TROVA_GVM_DashboardInputs* BuildInstruments(Transform* canvas) {
   gearBar->raycastTarget = false;
   readout->gearBar = gearBar;
 
-  // The systems' gauges, two by two right of the speedometer.
-  const Dial nos = Gauge("NitrousGauge", cluster->transform(), ui::Placement::Anchored({0.5f, 0}, {165, 86}, {72, 72}), 1, "NOS");
-  const Dial turbo = Gauge("TurboGauge", cluster->transform(), ui::Placement::Anchored({0.5f, 0}, {243, 86}, {72, 72}), 1, "TURBO");
-  const Dial heat = Gauge("HeatGauge", cluster->transform(), ui::Placement::Anchored({0.5f, 0}, {165, 8}, {72, 72}), 0.8f, "TEMP");
-  const Dial fuel = Gauge("FuelGauge", cluster->transform(), ui::Placement::Anchored({0.5f, 0}, {243, 8}, {72, 72}), 1, "FUEL");
+  // The systems' gauges, two by two above the rev counter.
+  const Dial nos = Gauge("NitrousGauge", cluster->transform(), ui::Placement::Anchored({0, 0}, {8, 190}, {50, 50}), 1, "NOS");
+  const Dial turbo = Gauge("TurboGauge", cluster->transform(), ui::Placement::Anchored({0, 0}, {66, 190}, {50, 50}), 1, "TURBO");
+  const Dial heat = Gauge("HeatGauge", cluster->transform(), ui::Placement::Anchored({0, 0}, {8, 136}, {50, 50}), 0.8f, "TEMP");
+  const Dial fuel = Gauge("FuelGauge", cluster->transform(), ui::Placement::Anchored({0, 0}, {66, 136}, {50, 50}), 1, "FUEL");
   inputs->NoSNeedle = nos.needle;
   inputs->NOSGauge = nos.face->gameObject();
   inputs->turboNeedle = turbo.needle;

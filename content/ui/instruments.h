@@ -6,7 +6,7 @@ class Transform;
 class TROVA_GVM_DashboardInputs;
 
 namespace content {
-// The cluster, bottom centre of `canvas`: TROVA_GVM_DashboardInputs with its needles and gauges,
+// The cluster, in a lower corner of `canvas` (content/ui/instruments_layout.h): TROVA_GVM_DashboardInputs with its needles and gauges,
 // the instrument tint and the digital speed read-out.
 TROVA_GVM_DashboardInputs* BuildInstruments(engine::Transform* canvas);
 }  // namespace content
