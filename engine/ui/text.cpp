@@ -126,11 +126,17 @@ void Text::Draw(UiDrawer& drawer, const UiNode& node) const {
   if (lines.empty()) lines.push_back({0, 0, 0});
   for (size_t i = 0; i < shown; ++i) {
     const Line& l = lines[i];
+    size_t begin = l.begin;
+    float width = l.width;
+    // A centred line is centred on what it shows: spaces that open it move nothing.
+    if (column == 1) {
+      while (begin < l.end && text[begin] == ' ') ++begin;
+      width = Width(face, fsize, text, begin, l.end);
+    }
     float x = r.xMin();
-    if (column == 1) x = r.center().x - l.width * 0.5f;
+    if (column == 1) x = r.center().x - width * 0.5f;
     if (column == 2) x = r.xMax() - l.width;
-    drawer.TextLine(node, face, fsize, {x, top - static_cast<float>(i) * lineHeight}, text.data() + l.begin,
-                    text.data() + l.end, c);
+    drawer.TextLine(node, face, fsize, {x, top - static_cast<float>(i) * lineHeight}, text.data() + begin, text.data() + l.end, c);
   }
   if (caret.visible) DrawCaret(drawer, node, lines[shown - 1], top - static_cast<float>(shown - 1) * lineHeight, fsize);
 }
