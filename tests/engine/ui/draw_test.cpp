@@ -156,6 +156,33 @@ TEST_F(UiTest, DrawDataPlacesPanelsButtonsAndTextOnScreen) {
   EXPECT_EQ(VerticesOf(*again.CmdLists[0], IM_COL32(0, 0, 255, 0)).count, 0);
 }
 
+// A centred line is centred on its glyphs: spaces that open it (a banner's "      +20") do not push
+// it right, and the text keeps them.
+TEST_F(UiTest, CentredTextIsCentredOnWhatItShows) {
+  const struct {
+    const char* text;
+    TextAnchor anchor;
+    float centre;  // of the glyphs, pixels from the left; a label 400 wide from x = 100
+  } cases[] = {{"      +20", TextAnchor::MiddleCenter, 300}, {"+20", TextAnchor::MiddleCenter, 300}, {"+20   ", TextAnchor::MiddleCenter, 300}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("'") + c.text + "'");
+    Text* t = CreateText("Banner", root(), Placement::Anchored({0, 1}, {100, -100}, {400, 60}), c.text, 40, Color{1, 0, 1, 1}, c.anchor);
+    h.Frame();
+    const Box glyphs = VerticesOf(*events().drawer().Build(events()).CmdLists[0], IM_COL32(255, 0, 255, 255));
+    ASSERT_GT(glyphs.count, 0);
+    EXPECT_NEAR((glyphs.x0 + glyphs.x1) / 2, c.centre, 3);
+    EXPECT_EQ(t->text, c.text);
+    Destroy(t->gameObject());
+    h.Frame();
+  }
+  // Left-aligned text keeps its opening spaces as space.
+  Text* left = CreateText("Indented", root(), Placement::Anchored({0, 1}, {100, -100}, {400, 60}), "   +20", 40, Color{1, 0, 1, 1},
+                          TextAnchor::MiddleLeft);
+  h.Frame();
+  EXPECT_GT(VerticesOf(*events().drawer().Build(events()).CmdLists[0], IM_COL32(255, 0, 255, 255)).x0, 110);
+  (void)left;
+}
+
 TEST_F(UiTest, SpritesRotationAndFillReachTheVertices) {
   auto tex = std::make_shared<Texture>();
   tex->width = 64;
