@@ -157,6 +157,19 @@ void BuildPauseMenu(TROVA_ZR_GamePlayHandler& run) {
   (void)run;
 }
 
+// A results row shows only while it is on the results panel: waiting off it for its turn to slide
+// in, it would show at the screen's edge on a wide screen.
+class ShownOnPanel final : public Component {
+ public:
+  Handle<RectTransform> panel;
+  void LateUpdate() override {
+    const RectTransform* own = GetComponent<RectTransform>();
+    ui::CanvasGroup* group = GetComponent<ui::CanvasGroup>();
+    if (!own || !group || !panel) return;
+    group->alpha = own->screenRect().Overlaps(panel->screenRect()) ? 1.0f : 0.0f;
+  }
+};
+
 // One results row: caption, figure and (when it pays) coins, sliding in after `after`. A row's
 // slide starts the first count below it and waits for that one alone, so a row counts one number:
 // its coins, or its figure when it pays none.
@@ -187,6 +200,8 @@ Row ResultRow(Transform* parent, const char* name, const char* caption, float y,
   }
   r.slide = row->gameObject()->AddComponent<TROVA_ZR_ButtonSlideAnimation>();
   r.slide->slideFrom = from;
+  row->gameObject()->AddComponent<ui::CanvasGroup>();
+  row->gameObject()->AddComponent<ShownOnPanel>()->panel = parent->GetComponent<RectTransform>();
   r.slide->playWhenThisEnds = after;
   return r;
 }
@@ -231,8 +246,11 @@ void BuildResults(TROVA_ZR_GamePlayHandler& run) {
   results->totalMoney = Label("totalMoney", total->transform(), Placement::Anchored({1, 0.5f}, {-16, 0}, {220, 50}), "0", 40,
                               kGold, TextAnchor::MiddleRight, true);
   results->totalMoney->gameObject()->AddComponent<TROVA_ZR_CountAnimation>();
+  // From the side like the rows above: from below it would wait over the buttons.
   auto* totalSlide = total->gameObject()->AddComponent<TROVA_ZR_ButtonSlideAnimation>();
-  totalSlide->slideFrom = From::Buttom;
+  totalSlide->slideFrom = From::Left;
+  total->gameObject()->AddComponent<ui::CanvasGroup>();
+  total->gameObject()->AddComponent<ShownOnPanel>()->panel = body->rectTransform();
   totalSlide->playWhenThisEnds = bonus.slide;
 
   ui::Button* again = ActionButton("RestartButton", b, Placement::Anchored({0.5f, 0}, {-150, 36}, {260, 70}), "RESTART");

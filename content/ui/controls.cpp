@@ -38,8 +38,11 @@ TROVA_GVM_UIController* Pedal(const std::string& name, Transform* parent, const 
   image->preserveAspect = true;
   b->colors.pressedColor = Color{0.66f, 0.66f, 0.66f, 1};
   b->colors.fadeDuration = 0.04f;
-  Label("Caption", b->transform(), ui::Placement::Anchored({0.5f, 0}, {0, -26}, {160, 24}), caption, 18, look::kDimText,
-        ui::TextAnchor::MiddleCenter, true);
+  // The caption on a dark tag of its own, so it reads over lane lines and bright roads alike.
+  ui::Image* tag = Plate("CaptionTag", b->transform(), ui::Placement::Anchored({0.5f, 0}, {0, -30}, {96, 26}), look::kPlate);
+  tag->cornerRadius = 13;
+  tag->raycastTarget = false;
+  Label("Caption", tag->transform(), ui::Placement::Stretch(), caption, 17, look::kText, ui::TextAnchor::MiddleCenter, true);
   return Control(b, std::move(binding));
 }
 

@@ -1,8 +1,9 @@
 // The driving interface keeps out of the bus's way: the instrument cluster's placement on every
 // screen shape from 4:3 to 21:9 with either steering layout; on the real highway in the two
 // outside views nothing of the dashboard or the controls is drawn over the bus, and every button
-// takes its own press (the continue offer's too); and pictures of each highway scene in each
-// outside view, with and without the interface, the same where the bus is.
+// takes its own press (the continue offer's too); the results never sit over their buttons; and
+// pictures of each highway scene in each outside view, with and without the interface, the same
+// where the bus is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +30,7 @@
 #include "engine/ui/selectable.h"
 #include "highway/car_camera.h"
 #include "highway/gameplay_handler.h"
+#include "highway/player_handler.h"
 #include "player_data/pref_keys.h"
 #include "tests/support/harness.h"
 
@@ -159,6 +161,63 @@ TEST(InstrumentsLayout, NothingOfTheInterfaceIsOverTheBusAndEveryButtonTakesItsP
     ASSERT_TRUE(hit) << shape.name;
     EXPECT_TRUE(hit == cont || hit->transform()->parent() == cont->transform()) << shape.name << ": " << hit->name;
   }
+  Screen::SetSize(1280, 720);
+}
+
+// How much of an element its canvas group lets show.
+float Shown(const ui::RectTransform& e) {
+  const auto* group = e.GetComponent<ui::CanvasGroup>();
+  return group ? group->alpha : 1.0f;
+}
+
+// The results count up row by row: on a wide screen no row shows before it slides onto the panel,
+// none sits over the restart and menu buttons, and both take their presses throughout.
+TEST(ResultsLayout, RowsShowOnlyOnThePanelAndNeverOverItsButtons) {
+  lrtest::Harness h(1.0 / 60.0);
+  content::RegisterScenes();
+  PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, 2);
+  content::GameOptions::Current().autopilot = true;
+  h.engine.LoadNow(*SceneManager::Find(2));
+  h.Seconds(4.5);
+  auto* p = TROVA_ZR_PlayerHandler::Instance();
+  ASSERT_TRUE(p && p->gameStarted());
+  // Figures that take a few seconds to count.
+  p->distance = 6;
+  p->nearMisses = 40;
+  p->highSpeedTotal = 90;
+  p->timeLeft = 0.5f;
+  Screen::SetSize(2520, 1080);
+  h.Seconds(2.5);
+  ASSERT_TRUE(p->gameOver);
+  GameObject* body = GameObject::Find("Results");
+  ASSERT_TRUE(body && body->activeInHierarchy());
+  const Rect panel = body->GetComponent<ui::RectTransform>()->screenRect();
+  std::vector<ui::RectTransform*> buttons, rows;
+  for (const char* n : {"RestartButton", "MainMenuButton"}) buttons.push_back(GameObject::Find(n)->GetComponent<ui::RectTransform>());
+  for (const char* n : {"ScoreRow", "DistanceRow", "NearMissRow", "OverspeedRow", "OppositeRow", "DistanceBonusRow", "TotalRow"})
+    rows.push_back(GameObject::Find(n)->GetComponent<ui::RectTransform>());
+  int shownOnPanel = 0;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    h.Frame();
+    for (ui::RectTransform* row : rows) {
+      if (Shown(*row) <= 0) continue;
+      const Rect r = row->screenRect();
+      ASSERT_TRUE(r.Overlaps(panel)) << row->gameObject()->name << " shows off the panel at frame " << frame;
+      for (ui::RectTransform* b : buttons)
+        ASSERT_FALSE(r.Overlaps(b->screenRect())) << row->gameObject()->name << " over " << b->gameObject()->name << " at frame " << frame;
+      ++shownOnPanel;
+    }
+    if (frame % 30 == 0) {
+      for (ui::RectTransform* b : buttons) {
+        GameObject* hit = ui::EventSystem::current().Raycast(b->screenRect().center());
+        ASSERT_TRUE(hit) << b->gameObject()->name;
+        EXPECT_TRUE(hit == b->gameObject() || hit->transform()->parent() == b->transform()) << hit->name;
+      }
+    }
+  }
+  EXPECT_GT(shownOnPanel, 0);
+  // All of it counted and in place by the end.
+  for (ui::RectTransform* row : rows) EXPECT_EQ(Shown(*row), 1) << row->gameObject()->name;
   Screen::SetSize(1280, 720);
 }
 
