@@ -4,8 +4,9 @@
 // the bus's wheel-camera point, and the first-person view at its hood-camera point. Each view has
 // its own field of view; motion is smoothed by an exponential approach whose rate grows with the
 // bus's speed, and may shake a little with speed. Into and out of the first-person view it cuts,
-// and outside views keep out of the bus's body, so the camera never travels through it. The audio listener rides beside the camera at
-// the bus's x, so the bus sounds centred. After the run ends the camera drifts on along the road.
+// and outside views keep out of the bus's body, so the camera never travels through it. The audio
+// listener rides beside the camera at the bus's x, so the bus sounds centred. After the run ends
+// the camera drifts on along the road.
 //
 // Units: m, degrees, km/h, seconds.
 #include "engine/core/component.h"
