@@ -7,7 +7,8 @@
 //   frame_ms_q<L>  wall milliseconds per frame with every frame drawn off screen at 1280 x 720
 //                  at quality level L (3, the window's default, and 0), over the 10 s after the
 //                  hand-over: simulation plus drawing; at level 3 with the bloom the options
-//                  switch on by default, and without it (frame_ms_q3_nobloom): the pass's cost
+//                  switch on by default, and without it (frame_ms_q3_nobloom): the pass's cost;
+//                  and at level 3 without the edge filter (frame_ms_q3_noedges): the filter's cost
 //   draw_ms_q<L>   the drawing's share of it
 // The drawn run is timed on the day highway, on the night one (lamps lit, flares showing), and on
 // the rain and snow ones (their falling particles, spray and dressing): those figures end in
@@ -89,6 +90,7 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
   int frames = 0;
   const int scene = static_cast<int>(state.range(1));  // {level, scene, bloom}
   const bool bloom = state.range(2) != 0;
+  const bool edges = state.range(3) != 0;
   for (auto _ : state) {
     auto engine = StartRun(scene, bloom);
     std::string error;
@@ -98,6 +100,7 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
       return;
     }
     QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
+    if (!edges) QualitySettings::mutableCurrent().fxaa = false;
     engine->RunFor(4.2);  // the bus is handed over
     for (int i = 0; i < 600; ++i) {
       const auto t0 = Clock::now();
@@ -115,7 +118,8 @@ void BM_TimeAttackRunDrawn(benchmark::State& state) {
                             : scene == kRainHighway ? "_rain"
                             : scene == kSnowHighway ? "_snow"
                                                     : "";
-  const std::string level = std::to_string(state.range(0)) + suffix + (bloom || state.range(0) < 2 ? "" : "_nobloom");
+  const std::string level = std::to_string(state.range(0)) + suffix + (bloom || state.range(0) < 2 ? "" : "_nobloom") +
+                            (edges || state.range(0) == 0 ? "" : "_noedges");
   state.counters["frame_ms_q" + level] = 1000 * frameWall / frames;
   state.counters["draw_ms_q" + level] = 1000 * drawWall / frames;
 }
@@ -182,15 +186,16 @@ void BM_StartUp(benchmark::State& state) {
 
 BENCHMARK(BM_StartUp)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TimeAttackRun)->Iterations(1)->Unit(benchmark::kSecond);
-// {quality level, highway scene, bloom}
+// {quality level, highway scene, bloom, edge filter}
 BENCHMARK(BM_TimeAttackRunDrawn)
-    ->Args({3, kDayHighway, 1})
-    ->Args({3, kDayHighway, 0})
-    ->Args({0, kDayHighway, 0})
-    ->Args({3, kNightHighway, 1})
-    ->Args({3, kRainHighway, 1})
-    ->Args({0, kRainHighway, 0})
-    ->Args({3, kSnowHighway, 1})
-    ->Args({0, kSnowHighway, 0})
+    ->Args({3, kDayHighway, 1, 1})
+    ->Args({3, kDayHighway, 1, 0})
+    ->Args({3, kDayHighway, 0, 1})
+    ->Args({0, kDayHighway, 0, 1})
+    ->Args({3, kNightHighway, 1, 1})
+    ->Args({3, kRainHighway, 1, 1})
+    ->Args({0, kRainHighway, 0, 1})
+    ->Args({3, kSnowHighway, 1, 1})
+    ->Args({0, kSnowHighway, 0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
