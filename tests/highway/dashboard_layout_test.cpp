@@ -1,9 +1,9 @@
 // The driving interface keeps out of the bus's way: the instrument cluster's placement on every
 // screen shape from 4:3 to 21:9 with either steering layout; on the real highway in the two
 // outside views nothing of the dashboard or the controls is drawn over the bus, and every button
-// takes its own press (the continue offer's too); the results never sit over their buttons; and
-// pictures of each highway scene in each outside view, with and without the interface, the same
-// where the bus is.
+// takes its own press (the continue offer's too); a bomb run draws its charge once; the results
+// never sit over their buttons; and pictures of each highway scene in each outside view, with and
+// without the interface, the same where the bus is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +162,26 @@ TEST(InstrumentsLayout, NothingOfTheInterfaceIsOverTheBusAndEveryButtonTakesItsP
     EXPECT_TRUE(hit == cont || hit->transform()->parent() == cont->transform()) << shape.name << ": " << hit->name;
   }
   Screen::SetSize(1280, 720);
+}
+
+// A bomb run has one head-up display, so the armed bomb's charge is drawn once.
+TEST(InstrumentsLayout, ABombRunDrawsItsChargeOnce) {
+  lrtest::Harness h(1.0 / 60.0);
+  content::RegisterScenes();
+  PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, 3);
+  content::GameOptions::Current().autopilot = true;
+  h.engine.LoadNow(*SceneManager::Find(2));
+  h.Seconds(4.5);
+  auto* p = TROVA_ZR_PlayerHandler::Instance();
+  ASSERT_TRUE(p && p->gameStarted());
+  p->bombTriggered = true;
+  h.Seconds(1);
+  int canvases = 0, charges = 0;
+  for (ui::Canvas* c : ui::EventSystem::current().canvases()) canvases += c->gameObject()->name == "GVM Dashboard";
+  for (const ui::UiNode& node : ui::EventSystem::current().Layout())
+    charges += node.rect->gameObject()->name == "BombHealth" && node.rect->gameObject()->activeInHierarchy();
+  EXPECT_EQ(canvases, 1);
+  EXPECT_EQ(charges, 1);
 }
 
 // How much of an element its canvas group lets show.
