@@ -16,7 +16,7 @@ using engine::MasterLimiter;
 
 namespace {
 
-constexpr int kRate = 44100;
+using lraudio::kRate;
 
 std::vector<float> Stereo(double seconds, const std::function<float(double t, int ch)>& f) {
   std::vector<float> x(static_cast<size_t>(seconds * kRate) * 2);
