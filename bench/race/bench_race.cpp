@@ -29,6 +29,9 @@
 //                         seven sensor rays are run once more and timed; both see the same state
 //                         again and write the same, so the race runs as it would
 //   ai_racers             racers the AI drove
+//
+// LR_BENCH_STEPS=N measures exactly N steps of the eight instead of 3 s, so a profiler's counts
+// (callgrind, counting MeasuredOurs and MeasuredBare) compare from build to build.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -100,6 +103,11 @@ std::unique_ptr<bare::Vehicles> BareOnTheCircuit() {
   return std::make_unique<bare::Vehicles>(spots, std::vector<bare::Mesh>{mesh}, true);
 }
 
+// The measured steps, apart from the settling ones, for a profiler to count alone
+// (--toggle-collect='*MeasuredOurs*' --toggle-collect='*MeasuredBare*').
+[[gnu::noipa]] void MeasuredOurs(Engine& engine) { engine.Frame(); }
+[[gnu::noipa]] void MeasuredBare(bare::Vehicles& loop) { loop.Step(); }
+
 int Laps() {
   int laps = 0;
   for (const CVLN::LapDriver* d : FindObjectsOfType<CVLN::LapDriver>()) laps += d->laps;
@@ -123,10 +131,10 @@ void BM_EightRaceVehicles(benchmark::State& state) {
     const auto t0 = Clock::now();
     g_allocs = 0;
     g_counting = true;
-    engine.Frame();
+    MeasuredOurs(engine);
     g_counting = false;
     const auto t1 = Clock::now();
-    bareLoop->Step();
+    MeasuredBare(*bareLoop);
     const auto t2 = Clock::now();
     ours += Seconds(t1 - t0);
     theirs += Seconds(t2 - t1);
@@ -141,7 +149,16 @@ void BM_EightRaceVehicles(benchmark::State& state) {
   state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
   state.counters["laps"] = Laps() - lapsBefore;
 }
-BENCHMARK(BM_EightRaceVehicles)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+const bool registered = [] {
+  auto* eight = benchmark::RegisterBenchmark("BM_EightRaceVehicles", BM_EightRaceVehicles)->Unit(benchmark::kMicrosecond);
+  const char* steps = std::getenv("LR_BENCH_STEPS");
+  if (steps && std::atoi(steps) > 0) {
+    eight->Iterations(std::atoi(steps));
+  } else {
+    eight->MinTime(3.0);
+  }
+  return true;
+}();
 
 void BM_CircuitRaceOfEight(benchmark::State& state) {
   double simulated = 0, wall = 0;
