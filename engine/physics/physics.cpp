@@ -147,6 +147,35 @@ void WorldImpl::RayTest(const btVector3& from, const btVector3& to, btCollisionW
   broadphase.rayTest(from, to, gather);
 }
 
+namespace {
+struct CollectLeaves final : btDbvt::ICollide {
+  std::vector<const btDbvtNode*>& out;
+  explicit CollectLeaves(std::vector<const btDbvtNode*>& o) : out(o) {}
+  void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
+};
+}  // namespace
+
+void WorldImpl::GatherLeaves(const btVector3& lo, const btVector3& hi) {
+  gathered.clear();
+  CollectLeaves collect(gathered);
+  const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+  // The sets in the order btDbvtBroadphase::rayTest walks them; each walk pushes a node's children
+  // in the same order as its ray walk, so the leaves come out in the order a ray would meet them.
+  for (const btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, box, walk, collect);
+}
+
+void WorldImpl::RayTestGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+  RayGather gather(from, to, cb);
+  // A ray that passes through a leaf's box passes through every box above it (each holds its
+  // children's), so the leaves it passes through are the ones the broadphase's ray walk reaches.
+  for (const btDbvtNode* leaf : gathered) {
+    btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+    btScalar tmin = 1;
+    if (btRayAabb2(from, gather.m_rayDirectionInverse, gather.m_signs, bounds, tmin, 0, gather.m_lambda_max))
+      gather.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+  }
+}
+
 bool WorldImpl::RefineHit(btCollisionWorld::LocalRayResult& r, bool& normalInWorld, const btVector3& from,
                           const btVector3& to) {
   if (r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == kExactPart) return true;

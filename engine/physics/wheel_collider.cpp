@@ -194,6 +194,30 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
   const btMatrix3x3& invI = rb.getInvInertiaTensorWorld();
   const int bodyLayer = b.gameObject()->layer();
 
+  // Each wheel's ray, from the top of its travel down through its radius; the broadphase is asked
+  // once for what lies round them all.
+  btVector3 rayFrom[kMaxWheels], rayTo[kMaxWheels];
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < n; ++i) {
+    const WheelCollider& wc = *b.wheels_[static_cast<size_t>(i)];
+    const Transform* t = wc.transform();
+    const float sy = std::max(std::fabs(t->lossyScale().y), 1e-4f);
+    const float r = std::max(Finite(wc.radius, 0.5f) * sy, 1e-3f);
+    const float travel = std::max(Finite(wc.suspensionDistance, 0) * sy, 0.0f);
+    const Vector3 up = t->rotation() * Vector3::up();
+    const Vector3 top = t->TransformPoint(wc.center);
+    rayFrom[i] = Bt(top);
+    rayTo[i] = Bt(top - up * (travel + r));
+    lo.setMin(rayFrom[i]);
+    lo.setMin(rayTo[i]);
+    hi.setMax(rayFrom[i]);
+    hi.setMax(rayTo[i]);
+  }
+  if (n > 0) {
+    const btVector3 slack(0.001f, 0.001f, 0.001f);  // a ray on the box's face still finds its leaves
+    GatherLeaves(lo - slack, hi + slack);
+  }
+
   for (int i = 0; i < n; ++i) {
     WheelCollider& wc = *b.wheels_[static_cast<size_t>(i)];
     wc.sprungMass_ = ms[i];
@@ -218,11 +242,11 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     const float inertia = std::max(0.5f * std::max(Finite(wc.mass, 20), 0.01f) * r * r, 1e-4f);
     const float rate = std::max(Finite(wc.wheelDampingRate, 0), 0.0f);
 
-    WheelRay ray(Bt(top), Bt(top - up * (travel + r)), &b, bodyLayer);
+    WheelRay ray(rayFrom[i], rayTo[i], &b, bodyLayer);
     // Bullet's default ray against convex shapes loses the ground beyond a few hundred metres of
     // box (and misses the surface by millimetres before that); its GJK cast does not.
     ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    RayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    RayTestGathered(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
     if (!ray.hasHit() || !ray.collider) {
       // In the air: the wheel spins freely against its damping and brake.
       const float a = inertia / dt + rate;

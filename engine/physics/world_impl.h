@@ -146,6 +146,14 @@ struct WorldImpl {
   // btCollisionWorld::rayTest with boxes and spheres answered exactly (and without Bullet's
   // iterative cast): the broadphase finds the candidates, the callback filters them as usual.
   void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+  // A batch of short rays close together (one body's wheels): the broadphase is asked once for
+  // its leaves in the box `lo`..`hi` round them all; RayTestGathered then gives each ray of the
+  // batch exactly RayTest's answer, visiting those leaves it passes through in the order the
+  // broadphase's own walk would.
+  void GatherLeaves(const btVector3& lo, const btVector3& hi);
+  void RayTestGathered(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
+  std::vector<const btDbvtNode*> gathered;      // the last GatherLeaves' leaves, dynamic set first
+  btAlignedObjectArray<const btDbvtNode*> walk;  // its stack, kept to spare allocations
 };
 
 }  // namespace engine::physics_detail
