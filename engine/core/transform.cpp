@@ -16,6 +16,11 @@ void Transform::Moved() {
 
 void Transform::MarkDirty() {
   hasChanged = true;
+  // Already waiting to recompute: its whole subtree was marked when it last became dirty, and
+  // nothing below has been read since (reading any of it recomputes this one too), so another
+  // move tells them nothing new. A body's visuals moved by physics and interpolation several
+  // times a frame are then walked once, not at every move.
+  if (dirty_) return;
   dirty_ = true;
   ++version_;
   for (Transform* c : children_) c->MarkDirty();

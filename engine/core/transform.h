@@ -76,14 +76,18 @@ class Transform final : public Component {
   // Any descendant by name, depth first.
   Transform* FindDeep(std::string_view name) const;
 
-  // Set whenever the pose of this transform or an ancestor changes; cleared by whoever watches it.
+  // Set whenever the pose of this transform or an ancestor changes; cleared by whoever watches it,
+  // once it has read the pose (moves before that read count as one).
   bool hasChanged = true;
 
-  // Counters that only grow: `version` with every change of the world pose (a move of this
-  // transform or of an ancestor), `localVersion` with every change of its own local values or
-  // parent. Whoever mirrors poses elsewhere (the physics world) compares them to skip what did
-  // not move.
-  uint32_t version() const { return version_; }
+  // Counters that only grow: `version` whenever the world pose changed since it was last read (a
+  // move of this transform or of an ancestor; moves between two reads count once), `localVersion`
+  // with every change of its own local values or parent. Whoever mirrors poses elsewhere (the
+  // physics world) compares them to skip what did not move. Reading `version` reads the pose.
+  uint32_t version() const {
+    if (dirty_) Recompute();
+    return version_;
+  }
   uint32_t localVersion() const { return localVersion_; }
 
  private:

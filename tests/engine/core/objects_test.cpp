@@ -63,6 +63,38 @@ TEST_F(Objects, TransformHierarchyAndConversions) {
   ExpectNear(t->forward(), Vector3::back());
 }
 
+// Moves between two reads of a subtree are walked once: whatever reads a pose or a version after
+// any number of them sees the last one, at any depth, and a version read before them has changed.
+TEST_F(Objects, RepeatedMovesBeforeAReadAreSeenBelow) {
+  GameObject* bus = GameObject::Create("Bus");
+  Transform* root = bus->transform();
+  Transform* axle = GameObject::Create("Axle", root)->transform();
+  Transform* hub = GameObject::Create("Hub", axle)->transform();
+  hub->SetLocalPosition({1, 0, 0});
+  const uint32_t hubSeen = hub->version(), axleSeen = axle->version();
+  const struct {
+    const char* what;
+    Vector3 first, last;
+  } moves[] = {{"two moves of the root", {5, 0, 0}, {0, 0, 7}}, {"a move back where it was", {3, 0, 0}, {0, 0, 7}}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.what);
+    root->SetPosition(m.first);
+    root->SetPositionAndRotation(m.last, Quaternion::Euler(0, 90, 0));
+    ExpectNear(hub->position(), m.last + Vector3{0, 0, -1});
+    EXPECT_NE(hub->version(), hubSeen);
+    EXPECT_NE(axle->version(), axleSeen);
+    EXPECT_TRUE(hub->hasChanged);
+  }
+  // A read in the middle of the subtree, then more moves: the part below it still follows.
+  ExpectNear(axle->position(), {0, 0, 7});
+  const uint32_t hubNow = hub->version();
+  root->SetPosition({0, 0, 0});
+  axle->SetLocalPosition({0, 2, 0});
+  root->SetPosition({0, 0, 1});
+  ExpectNear(hub->position(), {0, 2, 0});
+  EXPECT_NE(hub->version(), hubNow);
+}
+
 TEST_F(Objects, ChildrenInOrderAndFindByNameAndPath) {
   GameObject* root = GameObject::Create("Canvas");
   GameObject* panel = GameObject::Create("Panel", root->transform());
