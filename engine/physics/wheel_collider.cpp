@@ -174,13 +174,30 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
   const Quaternion bodyRot = Eq(rb.getWorldTransform().getRotation());
   const Quaternion invBodyRot = Quaternion::Inverse(bodyRot);
 
-  // Sprung masses from the wheels' places around the centre of mass.
+  // Each wheel's frame, read once: the top of its travel, its up, radius and travel (m, scaled).
   constexpr int kMaxWheels = 32;
   const int n = std::min(static_cast<int>(b.wheels_.size()), kMaxWheels);
+  struct WheelFrame {
+    Quaternion q;
+    Vector3 up, top;
+    float r, travel;
+  } frames[kMaxWheels];
+  for (int i = 0; i < n; ++i) {
+    const WheelCollider& wc = *b.wheels_[static_cast<size_t>(i)];
+    const Transform* t = wc.transform();
+    const float sy = std::max(std::fabs(t->lossyScale().y), 1e-4f);
+    WheelFrame& f = frames[i];
+    f.q = t->rotation();
+    f.up = f.q * Vector3::up();
+    f.top = t->TransformPoint(wc.center);
+    f.r = std::max(Finite(wc.radius, 0.5f) * sy, 1e-3f);
+    f.travel = std::max(Finite(wc.suspensionDistance, 0) * sy, 0.0f);
+  }
+
+  // Sprung masses from the wheels' places around the centre of mass.
   float xs[kMaxWheels], zs[kMaxWheels], ms[kMaxWheels];
   for (int i = 0; i < n; ++i) {
-    const WheelCollider* w = b.wheels_[static_cast<size_t>(i)];
-    const Vector3 local = invBodyRot * (w->transform()->TransformPoint(w->center) - com);
+    const Vector3 local = invBodyRot * (frames[i].top - com);
     xs[i] = local.x;
     zs[i] = local.z;
   }
@@ -199,15 +216,9 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
   btVector3 rayFrom[kMaxWheels], rayTo[kMaxWheels];
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   for (int i = 0; i < n; ++i) {
-    const WheelCollider& wc = *b.wheels_[static_cast<size_t>(i)];
-    const Transform* t = wc.transform();
-    const float sy = std::max(std::fabs(t->lossyScale().y), 1e-4f);
-    const float r = std::max(Finite(wc.radius, 0.5f) * sy, 1e-3f);
-    const float travel = std::max(Finite(wc.suspensionDistance, 0) * sy, 0.0f);
-    const Vector3 up = t->rotation() * Vector3::up();
-    const Vector3 top = t->TransformPoint(wc.center);
-    rayFrom[i] = Bt(top);
-    rayTo[i] = Bt(top - up * (travel + r));
+    const WheelFrame& f = frames[i];
+    rayFrom[i] = Bt(f.top);
+    rayTo[i] = Bt(f.top - f.up * (f.travel + f.r));
     lo.setMin(rayFrom[i]);
     lo.setMin(rayTo[i]);
     hi.setMax(rayFrom[i]);
@@ -231,13 +242,10 @@ void WorldImpl::StepWheels(RigidBody& b, float dt) {
     const float motor = Finite(wc.motorTorque, 0);
     const float brake = std::max(Finite(wc.brakeTorque, 0), 0.0f);
     const float steer = Finite(wc.steerAngle, 0);
-    const Transform* t = wc.transform();
-    const float sy = std::max(std::fabs(t->lossyScale().y), 1e-4f);
-    const float r = std::max(Finite(wc.radius, 0.5f) * sy, 1e-3f);
-    const float travel = std::max(Finite(wc.suspensionDistance, 0) * sy, 0.0f);
-    const Quaternion q = t->rotation();
-    const Vector3 up = q * Vector3::up();
-    const Vector3 top = t->TransformPoint(wc.center);
+    const WheelFrame& f = frames[i];
+    const float r = f.r, travel = f.travel;
+    const Quaternion q = f.q;
+    const Vector3 up = f.up, top = f.top;
     const Vector3 heading = q * (Quaternion::AngleAxis(steer, Vector3::up()) * Vector3::forward());
     const float inertia = std::max(0.5f * std::max(Finite(wc.mass, 20), 0.01f) * r * r, 1e-4f);
     const float rate = std::max(Finite(wc.wheelDampingRate, 0), 0.0f);
