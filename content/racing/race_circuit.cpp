@@ -1,7 +1,6 @@
 #include "content/racing/race_circuit.h"
 
 #include <cmath>
-#include <limits>
 #include <map>
 
 #include "content/art/art.h"
@@ -19,74 +18,37 @@ namespace content {
 
 namespace {
 
-// Static colliders of the given surface from the mesh a circuit part shows, cut into pieces along
-// the loop (at most kPieceLength metres, or kPieceTurn degrees of heading), one for the road's
-// width and one for each side beyond it. A piece's bounds then hug its strip, so a wheel's ray on
-// the road meets the road piece under it (a kerb or a verge only when it is on or beside one) and
-// a body's box only the pieces beside it; a rail is met by whoever drives into it.
-constexpr float kPieceLength = 40;
-constexpr float kPieceTurn = 30;
+// Static colliders of the given surface from the mesh a circuit part shows, cut into squares of
+// kCell metres: a wheel's ray or a body's box then meets only the pieces near it, not the whole
+// circuit's triangles.
+constexpr float kCell = 40;
 
-struct Pieces {
-  const art::CircuitPath& path;
-  float halfWidth;
-  std::vector<int> ofSample;  // the piece each centre-line sample starts or continues
-
-  Pieces(const art::CircuitPath& p, float half) : path(p), halfWidth(half), ofSample(p.points.size(), 0) {
-    size_t start = 0;
-    int piece = 0;
-    for (size_t i = 0; i < path.points.size(); ++i) {
-      const float turned = Vector3::Angle(path.tangents[start], path.tangents[i]);
-      if (path.distance[i] - path.distance[start] > kPieceLength || turned > kPieceTurn) {
-        start = i;
-        ++piece;
-      }
-      ofSample[i] = piece;
-    }
-  }
-
-  // A triangle's piece, by its centre: the piece of the nearest sample and the side it lies on
-  // (-1 left, 0 within the road's width, +1 right).
-  std::pair<int, int> Of(Vector3 c) const {
-    size_t best = 0;
-    float bestD = std::numeric_limits<float>::max();
-    for (size_t i = 0; i < path.points.size(); ++i) {
-      const float dx = path.points[i].x - c.x, dz = path.points[i].z - c.z;
-      const float d = dx * dx + dz * dz;
-      if (d < bestD) bestD = d, best = i;
-    }
-    const Vector3 right = Vector3::Cross(Vector3::up(), path.tangents[best]).normalized();
-    const float offset = Vector3::Dot(c - path.points[best], right);
-    return {ofSample[best], offset > halfWidth ? 1 : (offset < -halfWidth ? -1 : 0)};
-  }
-};
-
-void Solid(Transform* part, const char* surface, const Pieces& cut) {
+void Solid(Transform* part, const char* surface) {
   if (!part) return;
   const auto* filter = part->gameObject()->GetComponent<MeshFilter>();
   if (!filter || !filter->sharedMesh) return;
   const Mesh& mesh = *filter->sharedMesh;
-  std::map<std::pair<int, int>, CollisionMesh> pieces;
-  std::map<std::pair<int, int>, std::map<int, int>> remap;  // mesh vertex -> piece vertex
+  std::map<std::pair<int, int>, CollisionMesh> cells;
+  std::map<std::pair<int, int>, std::map<int, int>> remap;  // mesh vertex -> cell vertex
   const std::vector<int> triangles = mesh.allTriangles();
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
     const Vector3 c = (mesh.vertices[static_cast<size_t>(triangles[t])] + mesh.vertices[static_cast<size_t>(triangles[t + 1])] +
                        mesh.vertices[static_cast<size_t>(triangles[t + 2])]) / 3.0f;
-    const std::pair<int, int> key = cut.Of(c);
-    CollisionMesh& piece = pieces[key];
+    const std::pair<int, int> key{static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.z / kCell))};
+    CollisionMesh& cell = cells[key];
     auto& index = remap[key];
     for (size_t k = 0; k < 3; ++k) {
       const int v = triangles[t + k];
-      auto [it, fresh] = index.emplace(v, static_cast<int>(piece.vertices.size()));
-      if (fresh) piece.vertices.push_back(mesh.vertices[static_cast<size_t>(v)]);
-      piece.triangles.push_back(it->second);
+      auto [it, fresh] = index.emplace(v, static_cast<int>(cell.vertices.size()));
+      if (fresh) cell.vertices.push_back(mesh.vertices[static_cast<size_t>(v)]);
+      cell.triangles.push_back(it->second);
     }
   }
   int n = 0;
-  for (auto& [key, piece] : pieces) {
-    GameObject* holder = GameObject::Create(part->gameObject()->name + " Collider " + std::to_string(n++), part);
-    auto* c = holder->AddComponent<MeshCollider>();
-    c->sharedMesh = std::make_shared<CollisionMesh>(std::move(piece));
+  for (auto& [key, cell] : cells) {
+    GameObject* piece = GameObject::Create(part->gameObject()->name + " Collider " + std::to_string(n++), part);
+    auto* c = piece->AddComponent<MeshCollider>();
+    c->sharedMesh = std::make_shared<CollisionMesh>(std::move(cell));
     c->sharedMaterial = RaceGround(surface);
   }
 }
@@ -166,14 +128,13 @@ void BuildRaceCircuit(Scene& scene, const art::CircuitLayout& layout, const std:
   GameObject* circuit = GameObject::Create("Circuit");
   art::BuildCircuit(*circuit, layout);
   Transform* c = circuit->transform();
-  const art::CircuitPath path = art::SampleCircuit(layout);
-  const Pieces cut(path, layout.roadWidth * 0.5f);
-  Solid(c->Find("Road"), "Asphalt", cut);
-  Solid(c->Find("Kerbs"), "Kerb", cut);
-  Solid(c->Find("Embankment"), "Grass", cut);
-  Solid(c->Find("GuardRails"), "Barrier", cut);
+  Solid(c->Find("Road"), "Asphalt");
+  Solid(c->Find("Kerbs"), "Kerb");
+  Solid(c->Find("Embankment"), "Grass");
+  Solid(c->Find("GuardRails"), "Barrier");
   for (const art::CircuitVerge& v : layout.verges)
-    Solid(c->Find("Verge_" + v.name), v.material == std::string("Ground/Sand") ? "Sand" : "Asphalt", cut);
+    Solid(c->Find("Verge_" + v.name), v.material == std::string("Ground/Sand") ? "Sand" : "Asphalt");
+  const art::CircuitPath path = art::SampleCircuit(layout);
   Vector3 lo = path.points[0], hi = path.points[0];
   for (const Vector3& p : path.points) {
     lo = Vector3::Min(lo, p);

@@ -1,7 +1,7 @@
 #pragma once
 // A race circuit as a scene holds it: the art library's circuit (a closed spline road with its
 // kerbs, verges, rails and ground), every surface a static collider of its own material cut into
-// pieces along the loop, the sun and sky, trees and far hills, and the race surfaces' table. The race proving
+// squares, the sun and sky, trees and far hills, and the race surfaces' table. The race proving
 // ground and the race scenes build their circuits with it.
 #include <string>
 #include <vector>
