@@ -1,6 +1,8 @@
 #include "content/racing/race_circuit.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "content/art/art.h"
@@ -18,37 +20,80 @@ namespace content {
 
 namespace {
 
-// Static colliders of the given surface from the mesh a circuit part shows, cut into squares of
-// kCell metres: a wheel's ray or a body's box then meets only the pieces near it, not the whole
-// circuit's triangles.
-constexpr float kCell = 40;
+// Static colliders of the given surface from the mesh a circuit part shows, cut into pieces:
+// along the loop (at most kPieceLength metres, or kPieceTurn degrees of heading), one for the
+// road's width and one for each side beyond it. A piece's bounds then hug its strip, so a wheel's
+// ray on the road meets the road piece under it (a kerb or a verge only when it is on or beside
+// one) and a body's box only the pieces beside it. Rails are cut in kPieceLength squares instead,
+// each side apart: cut along the loop, buses pressed against the outer rail of the test oval's
+// left bend stopped dead there (three Hard AI racers in one race), in squares they slide on.
+constexpr float kPieceLength = 40;
+constexpr float kPieceTurn = 30;
 
-void Solid(Transform* part, const char* surface) {
+enum class CircuitCut { AlongTheLoop, InSquares };
+
+struct CircuitPieces {
+  const art::CircuitPath& path;
+  float halfWidth;
+  std::vector<int> ofSample;  // the piece along the loop each centre-line sample starts or continues
+
+  CircuitPieces(const art::CircuitPath& p, float half) : path(p), halfWidth(half), ofSample(p.points.size(), 0) {
+    size_t start = 0;
+    int piece = 0;
+    for (size_t i = 0; i < path.points.size(); ++i) {
+      const float turned = Vector3::Angle(path.tangents[start], path.tangents[i]);
+      if (path.distance[i] - path.distance[start] > kPieceLength || turned > kPieceTurn) {
+        start = i;
+        ++piece;
+      }
+      ofSample[i] = piece;
+    }
+  }
+
+  // A triangle's piece, by its centre: along the loop, the piece of the nearest sample; in
+  // squares, its square; and the side it lies on (-1 left, 0 within the road's width, +1 right).
+  std::array<int, 3> Of(Vector3 c, CircuitCut cut) const {
+    size_t best = 0;
+    float bestD = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < path.points.size(); ++i) {
+      const float dx = path.points[i].x - c.x, dz = path.points[i].z - c.z;
+      const float d = dx * dx + dz * dz;
+      if (d < bestD) bestD = d, best = i;
+    }
+    const Vector3 right = Vector3::Cross(Vector3::up(), path.tangents[best]).normalized();
+    const float offset = Vector3::Dot(c - path.points[best], right);
+    const int side = offset > halfWidth ? 1 : (offset < -halfWidth ? -1 : 0);
+    if (cut == CircuitCut::AlongTheLoop) return {ofSample[best], 0, side};
+    return {static_cast<int>(std::floor(c.x / kPieceLength)), static_cast<int>(std::floor(c.z / kPieceLength)), side};
+  }
+};
+
+void Solid(Transform* part, const char* surface, const CircuitPieces& pieces, CircuitCut cut) {
   if (!part) return;
   const auto* filter = part->gameObject()->GetComponent<MeshFilter>();
   if (!filter || !filter->sharedMesh) return;
   const Mesh& mesh = *filter->sharedMesh;
-  std::map<std::pair<int, int>, CollisionMesh> cells;
-  std::map<std::pair<int, int>, std::map<int, int>> remap;  // mesh vertex -> cell vertex
+  std::map<std::array<int, 3>, CollisionMesh> meshes;
+  std::map<std::array<int, 3>, std::map<int, int>> remap;  // mesh vertex -> piece vertex
   const std::vector<int> triangles = mesh.allTriangles();
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
     const Vector3 c = (mesh.vertices[static_cast<size_t>(triangles[t])] + mesh.vertices[static_cast<size_t>(triangles[t + 1])] +
                        mesh.vertices[static_cast<size_t>(triangles[t + 2])]) / 3.0f;
-    const std::pair<int, int> key{static_cast<int>(std::floor(c.x / kCell)), static_cast<int>(std::floor(c.z / kCell))};
-    CollisionMesh& cell = cells[key];
+    const std::array<int, 3> key = pieces.Of(c, cut);
+    CollisionMesh& piece = meshes[key];
     auto& index = remap[key];
     for (size_t k = 0; k < 3; ++k) {
       const int v = triangles[t + k];
-      auto [it, fresh] = index.emplace(v, static_cast<int>(cell.vertices.size()));
-      if (fresh) cell.vertices.push_back(mesh.vertices[static_cast<size_t>(v)]);
-      cell.triangles.push_back(it->second);
+      auto [it, fresh] = index.emplace(v, static_cast<int>(piece.vertices.size()));
+      if (fresh) piece.vertices.push_back(mesh.vertices[static_cast<size_t>(v)]);
+      piece.triangles.push_back(it->second);
     }
   }
   int n = 0;
-  for (auto& [key, cell] : cells) {
-    GameObject* piece = GameObject::Create(part->gameObject()->name + " Collider " + std::to_string(n++), part);
-    auto* c = piece->AddComponent<MeshCollider>();
-    c->sharedMesh = std::make_shared<CollisionMesh>(std::move(cell));
+  for (auto& [key, piece] : meshes) {
+    GameObject* holder = GameObject::Create(part->gameObject()->name + " Collider " + std::to_string(n++), part);
+    auto* c = holder->AddComponent<MeshCollider>();
+    c->sharedMesh = std::make_shared<CollisionMesh>(std::move(piece));
     c->sharedMaterial = RaceGround(surface);
   }
 }
@@ -128,13 +173,15 @@ void BuildRaceCircuit(Scene& scene, const art::CircuitLayout& layout, const std:
   GameObject* circuit = GameObject::Create("Circuit");
   art::BuildCircuit(*circuit, layout);
   Transform* c = circuit->transform();
-  Solid(c->Find("Road"), "Asphalt");
-  Solid(c->Find("Kerbs"), "Kerb");
-  Solid(c->Find("Embankment"), "Grass");
-  Solid(c->Find("GuardRails"), "Barrier");
-  for (const art::CircuitVerge& v : layout.verges)
-    Solid(c->Find("Verge_" + v.name), v.material == std::string("Ground/Sand") ? "Sand" : "Asphalt");
   const art::CircuitPath path = art::SampleCircuit(layout);
+  const CircuitPieces pieces(path, layout.roadWidth * 0.5f);
+  Solid(c->Find("Road"), "Asphalt", pieces, CircuitCut::AlongTheLoop);
+  Solid(c->Find("Kerbs"), "Kerb", pieces, CircuitCut::AlongTheLoop);
+  Solid(c->Find("Embankment"), "Grass", pieces, CircuitCut::AlongTheLoop);
+  Solid(c->Find("GuardRails"), "Barrier", pieces, CircuitCut::InSquares);
+  for (const art::CircuitVerge& v : layout.verges)
+    Solid(c->Find("Verge_" + v.name), v.material == std::string("Ground/Sand") ? "Sand" : "Asphalt", pieces,
+          CircuitCut::AlongTheLoop);
   Vector3 lo = path.points[0], hi = path.points[0];
   for (const Vector3& p : path.points) {
     lo = Vector3::Min(lo, p);

@@ -1,8 +1,8 @@
 #pragma once
 // A race circuit as a scene holds it: the art library's circuit (a closed spline road with its
 // kerbs, verges, rails and ground), every surface a static collider of its own material cut into
-// squares, the sun and sky, trees and far hills, and the race surfaces' table. The race proving
-// ground and the race scenes build their circuits with it.
+// pieces along the loop (the rails in squares), the sun and sky, trees and far hills, and the race
+// surfaces' table. The race proving ground and the race scenes build their circuits with it.
 #include <string>
 #include <vector>
 
