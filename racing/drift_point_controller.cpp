@@ -8,7 +8,7 @@
 #include "racing/car_controller.h"
 #include "racing/motorbike_controller.h"
 #include "racing/race_manager.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
 #include "racing/statistics.h"
 
 using namespace engine;
@@ -59,10 +59,13 @@ void TROVA_DriftPointController::Update() {
   } else {
     driftSuccessCounter += dt;
   }
-  if (s && s->finishedRace && currentDriftPoints > 0 && !countedFinalDrift) {
-    Bank();
-    countedFinalDrift = true;
-  }
+  if (s && s->finishedRace) BankFinalDrift();
+}
+
+void TROVA_DriftPointController::BankFinalDrift() {
+  if (currentDriftPoints <= 0 || countedFinalDrift) return;
+  Bank();
+  countedFinalDrift = true;
 }
 
 void TROVA_DriftPointController::Bank() {
@@ -70,7 +73,7 @@ void TROVA_DriftPointController::Bank() {
   longestDrift = std::max(longestDrift, currentDriftTime);
   const float score = currentDriftPoints * static_cast<float>(driftMultiplier);
   bestDrift = std::max(bestDrift, score);
-  if (RaceScreen* screen = RaceScreen::instance.get()) screen->ShowDriftRaceInfo("+ " + ToString(score, "N0"), Color::green());
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->ShowDriftRaceInfo("+ " + ToString(score, "N0"), Color::green());
   totalDriftPoints += static_cast<float>(driftMultiplier) * std::trunc(currentDriftPoints);
   ResetDrift();
 }
@@ -87,7 +90,7 @@ void TROVA_DriftPointController::OnCollisionEnter(const Collision& collision) {
   if (now <= lastcrash) return;
   lastcrash = now + 1;
   if (currentDriftTime > 0 && collision.relativeVelocity.magnitude() >= 5) {
-    if (RaceScreen* screen = RaceScreen::instance.get()) screen->ShowDriftRaceInfo("Drift Failed!", Color::red());
+    if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->ShowDriftRaceInfo("Drift Failed!", Color::red());
     ResetDrift();
   }
 }

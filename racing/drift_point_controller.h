@@ -41,6 +41,10 @@ class TROVA_DriftPointController : public engine::Component {
   bool countedLastDrift = false;  // true after set-up
   bool countedFinalDrift = false;
 
+  // Banks the drift running at the finish, once (the statistics call it at the line, before the
+  // medal is decided; each frame after the finish tries again).
+  void BankFinalDrift();
+
   void OnEnable() override;
   void Start() override;
   void Update() override;

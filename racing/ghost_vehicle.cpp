@@ -1,10 +1,14 @@
 #include "racing/ghost_vehicle.h"
 
+#include <cmath>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/particles.h"
 #include "racing/car_controller.h"
+#include "racing/ghost_file.h"
 #include "racing/motorbike_controller.h"
 #include "racing/progress_tracker.h"
 #include "racing/statistics.h"
@@ -87,11 +91,8 @@ void TROVA_GhostVehicle::FixedUpdate() {
 void TROVA_GhostVehicle::Record() {
   FindVehicle();
   const RaceVehicle* v = GetComponent<RaceVehicle>();
-  const RigidBody* body = v ? v->rigid.get() : GetComponent<RigidBody>();
-  if (!v || !body) return;
-  const RacerInputs in = v->inputs();
-  vehicleState.push_back({transform()->position(), transform()->rotation(), body->velocity(), body->angularVelocity(), in.motor, in.brake,
-                          motorbikeController ? 0.0f : in.handbrake, in.steer});
+  if (!v) return;
+  vehicleState.push_back(CaptureState(*v));
   if (const Transform* chassis = motorbikeChassis.get()) motorbikeChassisState.push_back({chassis->localRotation()});
 }
 
@@ -104,22 +105,57 @@ void TROVA_GhostVehicle::PlayStep() {
     return;
   }
   const VehicleState& f = vehicleState[static_cast<size_t>(CurrentFrame)];
-  RaceVehicle* v = GetComponent<RaceVehicle>();
-  RigidBody* body = v ? v->rigid.get() : GetComponent<RigidBody>();
-  if (body) {
-    body->isKinematic = false;
-    body->MovePosition(f.Position);
-    body->MoveRotation(f.Rotation);
-    body->SetVelocity(f.Velocity);
-    body->SetAngularVelocity(f.AngularVelocity);
-  }
-  if (v) {
+  if (RaceVehicle* v = GetComponent<RaceVehicle>()) {
     v->controllable = true;
     v->seat.Take(*this);
-    v->Drive(*this, RacerInputs{f.Throttle, f.Brake, f.Steer, f.Handbrake, false});
   }
+  ApplyState(*gameObject(), f, true, *this);
   if (Transform* chassis = motorbikeChassis.get())
     if (static_cast<size_t>(CurrentFrame) < motorbikeChassisState.size()) chassis->SetLocalRotation(motorbikeChassisState[static_cast<size_t>(CurrentFrame)].chassisRot);
+}
+
+// ---- the best lap on disk ----
+
+bool TROVA_GhostVehicle::LoadStoredLap() {
+  if (lapFile.empty()) return false;
+  std::string error;
+  std::optional<GhostLap> lap = GhostFile::Load(lapFile, error);
+  if (lap) {
+    if (lap->circuit != circuitId || lap->route != routeFingerprint) {
+      error = "it was driven on another circuit (\"" + lap->circuit + "\")";
+    } else if (lap->vehicle != vehicleId) {
+      error = "it was driven by another vehicle (\"" + lap->vehicle + "\")";
+    } else if (std::fabs(lap->fixedStep - Time::fixedDeltaTime()) > 1e-6f) {
+      error = "its frames are " + std::to_string(lap->fixedStep) + " s apart, not this game's physics step";
+    }
+    if (!error.empty()) lap.reset();
+  }
+  if (!lap) {
+    if (!error.empty()) Debug::LogWarning("Ghost file " + lapFile.string() + " refused: " + error + "; racing without a stored ghost");
+    return false;
+  }
+  vehicleStateCache = std::move(lap->frames);
+  motorbikeChassisStateCache = std::move(lap->chassis);
+  cachedLapTime = lap->lapTime;
+  return true;
+}
+
+bool TROVA_GhostVehicle::HasFasterLap(float lapTime) const {
+  return !vehicleStateCache.empty() && cachedLapTime > 0 && cachedLapTime <= lapTime;
+}
+
+void TROVA_GhostVehicle::KeepBestLap(float lapTime) {
+  CacheValues();
+  cachedLapTime = lapTime;
+  if (lapFile.empty() || vehicleStateCache.empty()) return;
+  GhostLap lap{circuitId, routeFingerprint, vehicleId, Time::fixedDeltaTime(), lapTime, vehicleStateCache, motorbikeChassisStateCache};
+  if (lap.chassis.size() != lap.frames.size()) lap.chassis.clear();
+  if (lap.frames.size() > GhostFile::kMaxFrames) {
+    Debug::LogWarning("The best lap is longer than a ghost file keeps; it is not stored");
+    return;
+  }
+  std::string error;
+  if (!GhostFile::Save(lap, lapFile, error)) Debug::LogWarning("The best lap's ghost was not stored: " + error);
 }
 
 }  // namespace CVLN

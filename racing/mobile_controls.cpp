@@ -6,7 +6,7 @@
 #include "racing/input_manager.h"
 #include "racing/player_camera.h"
 #include "racing/player_control.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
 
 using namespace engine;
 
@@ -89,7 +89,7 @@ void TROVA_MobileControlManager::Assign(TROVA_UIButton& b) {
       break;
     case Action::Pause:
       b.onClick.AddListener(this, [] {
-        if (RaceScreen* screen = RaceScreen::instance.get()) screen->PauseResume();
+        if (TROVA_RaceUI* hud = TROVA_RaceUI::instance.get()) hud->PauseResume();
       });
       break;
   }

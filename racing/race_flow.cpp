@@ -20,10 +20,11 @@
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
 #include "racing/race_manager.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
 #include "racing/race_vehicle.h"
 #include "racing/racer_body.h"
 #include "racing/rank_manager.h"
+#include "racing/replay_manager.h"
 #include "racing/sound_manager.h"
 #include "racing/statistics.h"
 
@@ -40,11 +41,11 @@ std::string TROVA_RaceManager::FormatTime(float time) {
 
 void TROVA_RaceManager::SwitchRaceState(RaceState state) {
   _raceState = state;
-  if (RaceScreen* screen = RaceScreen::instance.get()) screen->UpdateUIPanels();
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->UpdateUIPanels();
 }
 
 void TROVA_RaceManager::Info(const std::string& text, float seconds) {
-  if (RaceScreen* screen = RaceScreen::instance.get()) screen->ShowRaceInfo(text, seconds, Color::white());
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->ShowRaceInfo(text, seconds, Color::white());
 }
 
 // ---- the countdown and the start ----
@@ -69,10 +70,10 @@ Routine TROVA_RaceManager::CountdownRoutine(float delay) {
 void TROVA_RaceManager::CountdownStep() {
   countdownTimer -= Time::deltaTime();
   TROVA_SoundManager* sound = TROVA_SoundManager::instance.get();
-  RaceScreen* screen = RaceScreen::instance.get();
+  TROVA_RaceUI* ui = TROVA_RaceUI::instance.get();
   if (currentCountdownTime <= 0) {
     startCountdown = false;
-    if (screen) screen->SetCountDownText("GO!");
+    if (ui) ui->SetCountDownText("GO!");
     if (sound) sound->PlayDefaultSound(sound->defaultSounds.startRaceSound);
     StartRace();
     StartCoroutine(ClearCountdownText(1));
@@ -80,7 +81,7 @@ void TROVA_RaceManager::CountdownStep() {
     --currentCountdownTime;
     countdownTimer = 1;
     if (currentCountdownTime > 0) {
-      if (screen) screen->SetCountDownText(std::to_string(currentCountdownTime));
+      if (ui) ui->SetCountDownText(std::to_string(currentCountdownTime));
       if (sound) sound->PlayDefaultSound(sound->defaultSounds.countdownSound);
     }
   }
@@ -88,8 +89,8 @@ void TROVA_RaceManager::CountdownStep() {
 
 Routine TROVA_RaceManager::ClearCountdownText(float after) {
   co_await WaitForSeconds(after);
-  if (RaceScreen* screen = RaceScreen::instance.get())
-    if (screen->countdown == "GO!") screen->SetCountDownText("");
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get())
+    if (ui->CountdownText() == "GO!") ui->SetCountDownText("");
 }
 
 void TROVA_RaceManager::StartRace() {
@@ -100,19 +101,29 @@ void TROVA_RaceManager::StartRace() {
     if (RaceVehicle* v = s->GetComponent<RaceVehicle>()) v->controllable = true;
     if (_raceType == RaceType::Elimination) eliminationList.emplace_back(s);
   }
+  if (enableReplay)
+    if (auto* replay = GetComponent<TROVA_ReplayManager>()) replay->GetRacersAndStartRecording(racers_);
   TROVA_SoundManager* sound = TROVA_SoundManager::instance.get();
   if (sound && sound->musicStart == TROVA_SoundManager::MusicStart::AfterCountdown) sound->StartMusic();
   raceStarted = true;
 }
 
 void TROVA_RaceManager::TimeTrialStart() {
-  RaceScreen* screen = RaceScreen::instance.get();
+  TROVA_RaceUI* ui = TROVA_RaceUI::instance.get();
   TROVA_SoundManager* sound = TROVA_SoundManager::instance.get();
-  if (screen) screen->SetCountDownText("GO!");
+  if (ui) ui->SetCountDownText("GO!");
   if (sound) sound->PlayDefaultSound(sound->defaultSounds.startRaceSound);
   StartRace();
   if (TROVA_Statistics* p = player()) {
-    if (auto* ghost = p->GetComponent<TROVA_GhostVehicle>()) ghost->record = true;
+    if (auto* ghost = p->GetComponent<TROVA_GhostVehicle>()) {
+      ghost->record = true;
+      // The best lap of an earlier game starts from the line with the player.
+      if (!ghost->vehicleStateCache.empty()) {
+        ghost->UseCachedValues();
+        CreateGhostVehicle(*p->gameObject());
+        ghost->ClearValues();
+      }
+    }
     p->PlayerMode();
   }
   StartCoroutine(ClearCountdownText(1));
@@ -185,7 +196,8 @@ void TROVA_RaceManager::KnockoutRacer(TROVA_Statistics& racer) {
   if (racer.IsPlayer()) {
     SwitchRaceState(RaceState::KnockedOut);
     racer.AIMode();
-    if (RaceScreen* screen = RaceScreen::instance.get()) screen->SetFailRace(title, reason);
+    if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->SetFailRace(title, reason);
+    if (auto* replay = GetComponent<TROVA_ReplayManager>()) replay->StopRecording();
   }
   // An AI driver that is out drives on slowly, out of the others' way.
   if (auto* lap = dynamic_cast<LapDriver*>(racer.aiDriver.get()))
@@ -203,15 +215,24 @@ void TROVA_RaceManager::EndRace(int rank) {
   StartCoroutine(EndRaceRoutine());
   raceCompleted = true;
   PayReward(rank);
+  if (auto* replay = GetComponent<TROVA_ReplayManager>()) replay->StopRecording();
+}
+
+void TROVA_RaceManager::StartAutoReplay() {
+  auto* replay = GetComponent<TROVA_ReplayManager>();
+  if (!replay || replay->TotalFrames <= 0) return;
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->ScreenFadeOut(0.5f);
+  // The racers replay behind the results: the race goes on to Complete at once.
+  replay->ViewReplay();
 }
 
 Routine TROVA_RaceManager::EndRaceRoutine() {
-  if (RaceScreen* screen = RaceScreen::instance.get()) {
-    screen->DisableRacePanelChildren();
-    screen->SetFinishedText("RACE COMPLETED");
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) {
+    ui->DisableRacePanelChildren();
+    ui->SetFinishedText("RACE COMPLETED");
   }
   co_await WaitForSeconds(3);
-  // The automatic replay comes with the replay manager.
+  if (autoStartReplay) StartAutoReplay();
   SwitchRaceState(RaceState::Complete);
 }
 

@@ -12,12 +12,13 @@
 #include "player_data/pref_keys.h"
 #include "racing/camera_manager.h"
 #include "racing/drift_point_controller.h"
+#include "racing/ghost_file.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
 #include "racing/opponent_control.h"
 #include "racing/progress_tracker.h"
 #include "racing/race_markers.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
 #include "racing/race_setup.h"
 #include "racing/race_vehicle.h"
 #include "racing/rank_manager.h"
@@ -142,7 +143,7 @@ void TROVA_RaceManager::SpawnRacers() {
       GameObject* player = SpawnRacer(playerCar, *at, true);
       if (_raceType == RaceType::TimeTrial) {
         player->AddComponent<TROVA_TimeTrialConfig>();
-        if (enableGhostVehicle) player->AddComponent<TROVA_GhostVehicle>();
+        if (enableGhostVehicle) SetUpGhostRecorder(*player->AddComponent<TROVA_GhostVehicle>());
       }
       if (_raceType == RaceType::Drift && !player->GetComponent<TROVA_DriftPointController>()) player->AddComponent<TROVA_DriftPointController>();
       continue;
@@ -155,7 +156,7 @@ void TROVA_RaceManager::SpawnRacers() {
     if (t) SpawnRacer(t, *slot, false);
   }
   if (TROVA_RankManager* ranks = TROVA_RankManager::instance.get()) ranks->RefreshRacerCount();
-  if (RaceScreen* screen = RaceScreen::instance.get()) screen->RefreshInRaceStandings();
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->RefreshInRaceStandings();
   ApplyRacerPreferences();
   if (showStartingGrid) {
     // The starting grid's start control begins the countdown.
@@ -267,6 +268,20 @@ void TROVA_RaceManager::ApplyRacerPreferences() {
     if (showRacerPointers && opponentPointer) Instantiate(*opponentPointer, racer->transform());
     if (auto* ai = racer->GetComponent<TROVA_OpponentControl>()) ai->SetDifficulty(aiDifficulty);
   }
+}
+
+void TROVA_RaceManager::SetUpGhostRecorder(TROVA_GhostVehicle& recorder) {
+  if (!keepGhostLaps || !playerCar) return;
+  const std::filesystem::path folder = ghostFolder.empty() ? GhostFile::DefaultFolder() : ghostFolder;
+  if (folder.empty()) return;
+  recorder.circuitId = gameObject()->scene()->name();
+  recorder.vehicleId = playerCar->name;
+  std::vector<const Transform*> nodes;
+  if (const Transform* container = pathContainer.get())
+    for (const Transform* t : DescendantsOf(*container)) nodes.push_back(t);
+  recorder.routeFingerprint = RouteFingerprint(nodes);
+  recorder.lapFile = GhostFile::PathFor(folder, recorder.circuitId, recorder.vehicleId);
+  recorder.LoadStoredLap();
 }
 
 TROVA_Statistics* TROVA_RaceManager::player() const {

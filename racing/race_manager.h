@@ -18,6 +18,7 @@
 //   Racing -> KnockedOut (the player is out) | Complete (3 s after the player finishes)
 //   any -> Replay (automatic replay)
 // Times in seconds (game time unless said), coins whole numbers.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@
 
 namespace CVLN {
 
+class TROVA_GhostVehicle;
 class TROVA_Statistics;
 class TROVA_WaypointCircuit;
 class RaceVehicle;
@@ -130,6 +132,10 @@ class TROVA_RaceManager : public RaceHost {
   float aiStuckSpeed = 3, aiStuckTime = 10;
   // A respawn's slot taken by another racer: the next nodes along the route are tried, this many.
   int respawnNodesTried = 6;
+  // A time trial's best lap is kept on disk per circuit and vehicle (racing/ghost_file.h), in
+  // ghostFolder (empty: the user's data folder), so its ghost drives again in a later game.
+  bool keepGhostLaps = true;
+  std::filesystem::path ghostFolder;
 
   // ---- called by the statistics ----
   void EndRace(int rank);
@@ -152,6 +158,8 @@ class TROVA_RaceManager : public RaceHost {
   void StartRace();
   void UpdateEliminationList();
   void TimeTrialStart();  // the first crossing of a time trial's start line
+  // The replay of the race, when one was recorded, playing behind the results.
+  void StartAutoReplay();
   // The racer's AI driver (switched on), added when it has none.
   engine::Component* AddAiDriver(engine::GameObject& racer);
   // A plain lap driver on the route's centre line at the race's difficulty's pace (the player's
@@ -180,6 +188,7 @@ class TROVA_RaceManager : public RaceHost {
   void ClampToGrid();
   engine::GameObject* SpawnRacer(const std::shared_ptr<const engine::Template>& t, const engine::Transform& at, bool player);
   void ApplyRacerPreferences();
+  void SetUpGhostRecorder(TROVA_GhostVehicle& recorder);
   void LoadRacerNames();
   void PayReward(int position);
   void CountdownStep();

@@ -7,7 +7,7 @@
 #include "player_data/pref_keys.h"
 #include "racing/camera_manager.h"
 #include "racing/race_manager.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
 #include "racing/race_vehicle.h"
 #include "racing/statistics.h"
 
@@ -95,7 +95,7 @@ void TROVA_TimeTrialConfig::Start() {
   auto* stats = GetComponent<TROVA_Statistics>();
   if (race->timeTrialAutoDrive) {
     if (stats) stats->AIMode();
-    if (RaceScreen* screen = RaceScreen::instance.get()) screen->ShowRaceInfo("Auto Drive...", 5, Color::white());
+    if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->ShowRaceInfo("Auto Drive...", 5, Color::white());
   } else if (stats) {
     stats->PlayerMode();
   }
@@ -112,8 +112,8 @@ void TROVA_TimeTrialConfig::OnTriggerEnter(Collider& other) {
 
 Routine TROVA_TimeTrialConfig::Finish() {
   co_await WaitForSeconds(1);
-  if (RaceScreen* screen = RaceScreen::instance.get())
-    if (screen->countdown == "GO!") screen->SetCountDownText("");
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get())
+    if (ui->CountdownText() == "GO!") ui->SetCountDownText("");
   Destroy(this);
 }
 

@@ -8,9 +8,10 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/player_prefs.h"
 #include "player_data/pref_keys.h"
+#include "racing/drift_point_controller.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/race_manager.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
 #include "racing/race_vehicle.h"
 #include "racing/rank_manager.h"
 #include "racing/sound_manager.h"
@@ -207,7 +208,9 @@ void TROVA_Statistics::CheckForBestTime() {
     bestLapCounter = lapTime;
     bestLapTime = TROVA_RaceManager::FormatTime(lapTime);
     GhostVehicleLogic(false, true);
-  } else if (bestLapCounter < lapTime) {
+  } else {
+    // A lap as fast as the best (to the last bit) is not a better one, but its ghost follows all
+    // the same: otherwise the recording would run on into the next lap.
     GhostVehicleLogic(false, false);
   }
   if (!IsPlayer()) return;
@@ -229,8 +232,9 @@ void TROVA_Statistics::GhostVehicleLogic(bool firstLap, bool beatLastLap) {
   TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
   auto* ghost = GetComponent<TROVA_GhostVehicle>();
   if (!race || !race->enableGhostVehicle || !ghost) return;
-  if (firstLap || beatLastLap) {
-    ghost->CacheValues();
+  // A lap kept from an earlier game (the ghost's file) counts as the best so far.
+  if ((firstLap || beatLastLap) && !ghost->HasFasterLap(lastLapDriven)) {
+    ghost->KeepBestLap(lastLapDriven);
   } else {
     ghost->UseCachedValues();
   }
@@ -263,6 +267,9 @@ void TROVA_Statistics::RegisterCheckpoint(TROVA_Checkpoint::CheckpointType type,
 void TROVA_Statistics::FinishRace() {
   if (finishedRace) return;
   finishedRace = true;
+  finishTime = totalTimeCounter;
+  // A drift running at the finish counts towards the medal the race is about to give.
+  if (auto* drift = GetComponent<TROVA_DriftPointController>()) drift->BankFinalDrift();
   // Positions as they stand at the line, not as they stood at the last rank update.
   if (TROVA_RankManager* ranks = TROVA_RankManager::instance.get()) ranks->RankNow();
   TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
@@ -296,7 +303,7 @@ void TROVA_Statistics::PlayerMode() {
 void TROVA_Statistics::Info(const std::string& text, float seconds) {
   const TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
   if (!race || !race->showRaceInfoMessages) return;
-  if (RaceScreen* screen = RaceScreen::instance.get()) screen->ShowRaceInfo(text, seconds, Color::white());
+  if (TROVA_RaceUI* ui = TROVA_RaceUI::instance.get()) ui->ShowRaceInfo(text, seconds, Color::white());
 }
 
 }  // namespace CVLN

@@ -73,6 +73,9 @@ class TROVA_Statistics : public engine::Component {
   // Seconds of the lap just completed as driven (a count-down race's lap timer holds the time
   // left, not the lap's length).
   float lastLapDriven = 0;
+  // The race timer when the racer crossed the line for the last time (s); -1 until it finished.
+  // A racer whose input a replay took over counts as finished but was never timed at the line.
+  float finishTime = -1;
 
   void NewLap();
   void FinishRace();

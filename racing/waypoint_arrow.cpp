@@ -45,7 +45,10 @@ void TROVA_RacerPointer::Start() {
 
 void TROVA_RacerPointer::LateUpdate() {
   const Transform* t = target.get();
-  if (!t) return;
+  if (!t) {
+    Destroy(gameObject());  // its racer is gone (a marker made on its own, not under the racer)
+    return;
+  }
   const Vector3 p = t->position();
   transform()->SetPosition({p.x, wantedHeight, p.z});
   transform()->SetRotation(Quaternion::Euler(0, t->eulerAngles().y, 0));

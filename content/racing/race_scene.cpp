@@ -8,9 +8,9 @@
 #include "content/art/mesh_builder.h"
 #include "content/game_options.h"
 #include "content/layers.h"
-#include "content/racing/race_board.h"
 #include "content/racing/race_camera_rig.h"
 #include "content/racing/race_controls.h"
+#include "content/racing/race_hud.h"
 #include "content/racing/race_proving_ground.h"
 #include "content/racing/race_vehicles.h"
 #include "engine/audio/audio_source.h"
@@ -19,10 +19,13 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "engine/render/text_mesh.h"
 #include "player_data/pref_keys.h"
 #include "racing/player_control.h"
 #include "racing/race_markers.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
+#include "racing/racer_name.h"
+#include "racing/replay_manager.h"
 #include "racing/race_setup.h"
 #include "racing/rank_manager.h"
 #include "racing/sound_manager.h"
@@ -276,11 +279,42 @@ void BuildGrandstand(const art::CircuitPath& path, const art::CircuitLayout& lay
   Show(*stand, Primitives::Cube(), roof, {0, 12.2f, -5}, {62, 0.4f, 11}, Quaternion::Euler(-8, 0, 0));
 }
 
+// The name tag over an AI racer: its place, its name and how far it is, above a bus's roof.
+Template RacerNameTemplate() {
+  Template t;
+  t.name = "Race/RacerName";
+  t.build = [](GameObject& root) {
+    auto* tag = root.AddComponent<TROVA_RacerName>();
+    tag->positionOffset = {0, 5.4f, 0};
+    tag->visibleDistance = 40;
+    struct Line {
+      const char* name;
+      float y, size;
+      Color colour;
+      Handle<TextMesh>* into;
+    } lines[] = {{"RacerPosition", 1.05f, 0.9f, Color::FromBytes(255, 206, 64), &tag->racerPosition},
+                 {"RacerName", 0, 0.62f, Color::white(), &tag->racerName},
+                 {"RacerDistance", -0.72f, 0.42f, Color::FromBytes(200, 208, 220), &tag->racerDistance}};
+    for (const Line& l : lines) {
+      GameObject* g = GameObject::Create(l.name, root.transform());
+      g->transform()->SetLocalPosition({0, l.y, 0});
+      auto* text = g->AddComponent<TextMesh>();
+      text->characterSize = l.size;
+      text->anchor = engine::TextAnchor::MiddleCenter;
+      text->alignment = TextAlignment::Center;
+      text->color = l.colour;
+      *l.into = text;
+    }
+  };
+  return t;
+}
+
 }  // namespace
 
 void RegisterRaceMarkers() {
   Resources::RegisterTemplate(PointerTemplate("Race/PlayerPointer", Color::FromBytes(60, 220, 90)));
   Resources::RegisterTemplate(PointerTemplate("Race/OpponentPointer", Color::FromBytes(235, 70, 60)));
+  Resources::RegisterTemplate(RacerNameTemplate());
 }
 
 std::string RaceVehicleForBus(int index) { return ProvingGroundRacer(index); }
@@ -328,6 +362,7 @@ RaceSceneParts BuildRaceScene(Scene& scene, const RaceSceneSetup& s) {
   GameObject* managerObject = GameObject::Create("RaceManager", race->transform());
   managerObject->AddComponent<TROVA_DataLoader>();
   auto* m = managerObject->AddComponent<TROVA_RaceManager>();
+  managerObject->AddComponent<TROVA_ReplayManager>();
   parts.manager = m;
   m->_raceType = s.raceType;
   m->totalLaps = s.laps;
@@ -352,6 +387,8 @@ RaceSceneParts BuildRaceScene(Scene& scene, const RaceSceneSetup& s) {
     if (auto t = Resources::FindTemplate(s.opponents.empty() ? kRaceVehicleFolder + o : o)) m->opponentCars.push_back(t);
   m->playerPointer = Resources::FindTemplate("Race/PlayerPointer");
   m->opponentPointer = Resources::FindTemplate("Race/OpponentPointer");
+  m->racerName = Resources::FindTemplate("Race/RacerName");
+  m->showStartingGrid = s.startingGrid;
   // The podium pays ("mullevel" decides how much); the other places nothing.
   if (s.paysRewards) m->raceRewards = {{3}, {2}, {1}};
   if (s.lapDrivers) m->addAiDriver = [m](GameObject& r) { return m->AddLapDriver(r); };
@@ -362,10 +399,10 @@ RaceSceneParts BuildRaceScene(Scene& scene, const RaceSceneSetup& s) {
   }
   if (s.configure) s.configure(*m);
 
-  // The player's controls, then the race's screen and its display over them.
+  // The player's controls, then the race's HUD over them.
   BuildRaceControls(*race);
-  RaceScreen* screen = BuildRaceBoard(*race);
-  screen->restartCostsEntryFee = s.restartCostsEntryFee;
+  TROVA_RaceUI* hud = BuildRaceHud(*race);
+  hud->restartCostsEntryFee = s.restartCostsEntryFee;
 
   return parts;
 }
@@ -383,6 +420,7 @@ void BuildCircuitRaceScene(Scene& scene) {
     default: s.difficulty = AiDifficulty::Meduim; break;
   }
   s.autopilot = o.autopilot;
+  s.startingGrid = !o.autopilot;  // a player looks the grid over and starts; a demo just goes
   BuildRaceScene(scene, s);
 }
 

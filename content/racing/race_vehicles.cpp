@@ -24,6 +24,15 @@ using namespace CVLN;
 
 namespace content {
 
+const char* RaceVehicleName(const std::string& name) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"PlayerCar1", "City Bus"}, {"PlayerCar2", "School Bus"},    {"PlayerCar3", "Van"},   {"PlayerCar4", "Coach"},
+      {"PlayerCar5", "Double-Decker"}, {"PlayerCar6", "Truck"}, {"PlayerCar7", "Coach GT"}, {"Motorbike", "Motorbike"}};
+  for (const auto& [n, shown] : names)
+    if (name == n) return shown;
+  return "";
+}
+
 namespace {
 
 constexpr float kBusTravel = 0.25f;   // m of suspension
@@ -102,18 +111,8 @@ GameObject* AddNitroFlames(GameObject& root, float scale) {
   return group;
 }
 
-// The name a race shows for each template.
-const char* ShownName(const std::string& name) {
-  static const std::pair<const char*, const char*> names[] = {
-      {"PlayerCar1", "City Bus"}, {"PlayerCar2", "School Bus"},    {"PlayerCar3", "Van"},   {"PlayerCar4", "Coach"},
-      {"PlayerCar5", "Double-Decker"}, {"PlayerCar6", "Truck"}, {"PlayerCar7", "Coach GT"}, {"Motorbike", "Motorbike"}};
-  for (const auto& [n, shown] : names)
-    if (name == n) return shown;
-  return "";
-}
-
 void SetUpShared(RaceVehicle& v, const RaceTuning& t, const char* engineClip) {
-  v.vehicleName = ShownName(t.name);
+  v.vehicleName = RaceVehicleName(t.name);
   v.lapCornering = t.lapCornering;
   v.lapBraking = t.lapBraking;
   v._speedUnit = SpeedUnit::KPH;
@@ -176,6 +175,8 @@ void BuildRaceBus(GameObject& root, const RaceTuning& t) {
   auto* car = root.AddComponent<TROVA_Car_Controller>();
   const art::BusInfo& s = art::GetBusInfo(t.kind);
   art::BuildBus(root, t.kind);
+  // The paintable body: the race HUD paints the player's in its livery.
+  if (Transform* paint = Part(root, art::parts::kBody)) paint->gameObject()->tag = "Hi";
   auto* body = root.AddComponent<RigidBody>();
   body->mass = t.mass;
   body->interpolation = RigidbodyInterpolation::Interpolate;

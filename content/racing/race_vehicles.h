@@ -36,6 +36,8 @@ inline constexpr const char* kRaceVehicleFolder = "PlayerVehicles/";
 // The seven buses in catalogue order, then the motorbike.
 const std::vector<RaceTuning>& RaceTunings();
 const RaceTuning* FindRaceTuning(const std::string& name);
+// The name a race shows for a template ("PlayerCar1": "City Bus"); empty for one it does not know.
+const char* RaceVehicleName(const std::string& templateName);
 void RegisterRaceVehicles();
 
 }  // namespace content

@@ -168,7 +168,7 @@ TEST_F(Drift, ADriftBanksItsPointsTimesItsMultiplierThreeSecondsAfterTheSlide) {
     EXPECT_NEAR(drift->longestDrift, c.seconds, 0.05);
   }
   EXPECT_NEAR(drift->bestDrift, 18000, 40);
-  EXPECT_EQ(mini.screen->driftStatus.substr(0, 2), "+ ");
+  EXPECT_EQ(racetest::Shown(mini.hud->driftUI.driftStatus).substr(0, 2), "+ ");
 }
 
 TEST_F(Drift, TheMultiplierStopsAtTenAndAHardHitLosesTheDriftOnceASecond) {
@@ -181,7 +181,7 @@ TEST_F(Drift, TheMultiplierStopsAtTenAndAHardHitLosesTheDriftOnceASecond) {
   drift->OnCollisionEnter(hit);
   EXPECT_EQ(drift->currentDriftPoints, 0);
   EXPECT_EQ(drift->driftMultiplier, 1);
-  EXPECT_EQ(mini.screen->driftStatus, "Drift Failed!");
+  EXPECT_EQ(racetest::Shown(mini.hud->driftUI.driftStatus), "Drift Failed!");
   Slide(1);
   const float points = drift->currentDriftPoints;
   drift->OnCollisionEnter(hit);  // within a second of the last: not judged

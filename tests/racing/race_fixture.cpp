@@ -4,6 +4,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/ui/build.h"
 #include "racing/waypoint_circuit.h"
 
 using namespace engine;
@@ -70,11 +71,12 @@ void MiniRace::Build(const std::function<void(TROVA_RaceManager&)>& configure) {
   checkpoints = c->transform();
 
   ranks = GameObject::Create("RankManager")->AddComponent<TROVA_RankManager>();
-  GameObject* canvas = GameObject::Create("Screen");
-  screen = canvas->AddComponent<RaceScreen>();
-  screen->fadeOnStart = false;
+  hud = BareRaceUI();
+  hud->fadeOnStart = false;
   GameObject* m = GameObject::Create("RaceManager");
   race = m->AddComponent<TROVA_RaceManager>();
+  replay = m->AddComponent<TROVA_ReplayManager>();
+  race->keepGhostLaps = false;  // a test that keeps laps names its own folder
   race->pathContainer = route;
   race->spawnpointContainer = grid;
   race->checkpointContainer = checkpoints;
@@ -106,6 +108,84 @@ std::vector<TROVA_Statistics*> MiniRace::Racers() const {
 }
 
 TROVA_Statistics* MiniRace::Player() const { return race ? race->player() : nullptr; }
+
+TROVA_RaceUI* BareRaceUI() {
+  ui::Canvas* canvas = ui::CreateCanvas("RaceCanvas");
+  Transform* root = canvas->transform();
+  auto* u = canvas->gameObject()->AddComponent<TROVA_RaceUI>();
+  auto element = [](const std::string& name, Transform* parent) { return ui::CreateElement(name, parent, ui::Placement::Stretch())->transform(); };
+  auto text = [](const std::string& name, Transform* parent) { return ui::CreateText(name, parent, ui::Placement::Stretch(), ""); };
+  auto image = [](const std::string& name, Transform* parent) { return ui::CreateImage(name, parent, ui::Placement::Stretch()); };
+  auto rows = [&](const std::string& name, Transform* parent, std::vector<TROVA_RaceUI::RacerInfoUI>& into) {
+    for (int k = 0; k < 8; ++k) {
+      Transform* row = element(name + std::to_string(k + 1), parent);
+      into.push_back({text("Position", row), text("Name", row), text("Vehicle", row), text("BestLap", row), text("TotalTime", row)});
+    }
+  };
+  Transform* race = element("RacePanel", root);
+  u->racePanel = race->gameObject();
+  TROVA_RaceUI::RacingUI& r = u->racingUI;
+  r.rank = text("Rank", race);
+  r.lap = text("Lap", race);
+  r.currentLapTime = text("CurrentLapTime", race);
+  r.previousLapTime = text("PreviousLapTime", race);
+  r.bestLapTime = text("BestLapTime", race);
+  r.totalTime = text("TotalTime", race);
+  r.countdown = text("Countdown", race);
+  r.raceInfo = text("RaceInfo", race);
+  r.finishedText = text("FinishedText", race);
+  r.wrongwayText = text("WrongWayText", race);
+  r.wrongwayImage = image("WrongWay", race);
+  rows("Standing", element("Standings", race), r.inRaceStandings);
+  Transform* drift = element("DriftPanel", race);
+  u->driftUI = {drift->gameObject(), text("Total", drift), text("Current", drift), text("Multiplier", drift), text("Status", drift),
+                text("Gold", drift), text("Silver", drift), text("Bronze", drift)};
+  Transform* gauges = element("Gauges", race);
+  u->vehicleUI.currentSpeed = text("Speed", gauges);
+  u->vehicleUI.currentGear = text("Gear", gauges);
+  u->vehicleUI.nitroBar = image("Nitro", gauges);
+  u->vehicleUI.needle = element("Needle", gauges);
+  Transform* grid = element("StartingGridPanel", root);
+  u->startingGridPanel = grid->gameObject();
+  rows("Grid", grid, u->startingGrid);
+  u->pausePanel = element("PausePanel", root)->gameObject();
+  Transform* fail = element("FailRacePanel", root);
+  u->failRacePanel = fail->gameObject();
+  u->failTitle = text("FailTitle", fail);
+  u->failReason = text("FailReason", fail);
+  Transform* complete = element("RaceCompletePanel", root);
+  u->raceCompletePanelWhole = complete->gameObject();
+  TROVA_RaceUI::ObjectRef* banners[] = {&u->raceCompletePanel1, &u->raceCompletePanel2, &u->raceCompletePanel3, &u->raceCompletePanel4,
+                                        &u->raceCompletePanel5, &u->raceCompletePanel6, &u->raceCompletePanel7, &u->raceCompletePanel8};
+  for (size_t k = 0; k < 8; ++k) *banners[k] = element("RaceCompletePanel" + std::to_string(k + 1), complete)->gameObject();
+  Transform* results = element("RaceResultsPanel", complete);
+  u->raceResultsPanel = results->gameObject();
+  rows("Result", results, u->raceResults);
+  Transform* driftResults = element("DriftResultsPanel", complete);
+  u->driftResultsPanel = driftResults->gameObject();
+  u->driftResults = {text("TotalPoints", driftResults), text("Time", driftResults), text("BestDrift", driftResults),
+                     text("LongestDrift", driftResults), image("Gold", driftResults), image("Silver", driftResults), image("Bronze", driftResults)};
+  u->rewardTexts = {text("RewardCurrency", complete), text("RewardVehicle", complete), text("RewardTrack", complete)};
+  u->viewReplayButton = element("ViewReplayButton", complete)->gameObject();
+  Transform* replay = element("ReplayPanel", root);
+  u->replayPanel = replay->gameObject();
+  u->progressBar = image("ProgressBar", replay);
+  u->notenoughmoney = element("NotEnoughMoney", root)->gameObject();
+  ui::Image* fade = image("ScreenFade", root);
+  fade->color = Color(0, 0, 0, 0);
+  u->screenFade = fade;
+  return u;
+}
+
+std::string Shown(const TROVA_RaceUI::TextRef& text) {
+  const ui::Text* t = text.get();
+  return t ? t->text : std::string();
+}
+
+bool Showing(const Handle<GameObject>& object) {
+  const GameObject* g = object.get();
+  return g && g->activeInHierarchy();
+}
 
 std::shared_ptr<const Template> MoverTemplate(const std::string& name, float radius) {
   auto t = std::make_shared<Template>();

@@ -2,7 +2,7 @@
 // A small race for the race manager's, the statistics' and the ranking's tests: a round route of
 // radius `radius` (node 0 on +x, driven anticlockwise seen from above, towards +z first), a finish
 // line across it at node 0, grid slots behind the line, a checkpoint container, and the race's
-// managers and screen. Racers come from light templates (a body box on a body without gravity)
+// managers, its replay and a bare HUD (every element, plain texts and images, no art). Racers come from light templates (a body box on a body without gravity)
 // driven round the circle by a CircleMover at a set speed, or from any template the test gives.
 #include <functional>
 #include <memory>
@@ -12,7 +12,8 @@
 #include "engine/core/engine.h"
 #include "racing/race_manager.h"
 #include "racing/race_markers.h"
-#include "racing/race_screen.h"
+#include "racing/race_ui.h"
+#include "racing/replay_manager.h"
 #include "racing/rank_manager.h"
 #include "racing/statistics.h"
 #include "tests/support/harness.h"
@@ -43,7 +44,8 @@ struct MiniRace {
   engine::GameObject* finish = nullptr;
   CVLN::TROVA_RaceManager* race = nullptr;
   CVLN::TROVA_RankManager* ranks = nullptr;
-  CVLN::RaceScreen* screen = nullptr;
+  CVLN::TROVA_RaceUI* hud = nullptr;
+  CVLN::TROVA_ReplayManager* replay = nullptr;
 
   // The circle at `angle` degrees (0 on the line), raised `up` metres, and its heading there.
   engine::Vector3 At(float angle, float up = 0, float lane = 0) const;
@@ -57,6 +59,13 @@ struct MiniRace {
   std::vector<CVLN::TROVA_Statistics*> Racers() const;
   CVLN::TROVA_Statistics* Player() const;
 };
+
+// A HUD with every element the race fills: panels, texts, rows (8 of each list), gauges, fade.
+CVLN::TROVA_RaceUI* BareRaceUI();
+// What a HUD text shows ("" without the element).
+std::string Shown(const CVLN::TROVA_RaceUI::TextRef& text);
+// Whether a HUD element is shown (active in the hierarchy).
+bool Showing(const engine::Handle<engine::GameObject>& object);
 
 // A light racer: a 2 × 1.5 × 4 m body box on a rigid body without gravity, with a CircleMover.
 std::shared_ptr<const engine::Template> MoverTemplate(const std::string& name, float radius);

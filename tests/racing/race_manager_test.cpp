@@ -175,7 +175,7 @@ TEST_F(RaceManager, TheCountdownShowsThreeTwoOneGoASecondApartAndASecondPressDoe
   while (Time::time() - from < 7) {
     h->Frame();
     if (mini.race->startCountdown || mini.race->raceStarted) mini.race->Countdown(0);  // pressed again, and again
-    if (shown.empty() || shown.back().first != mini.screen->countdown) shown.emplace_back(mini.screen->countdown, Time::time() - from);
+    if (shown.empty() || shown.back().first != racetest::Shown(mini.hud->racingUI.countdown)) shown.emplace_back(racetest::Shown(mini.hud->racingUI.countdown), Time::time() - from);
   }
   std::vector<std::string> texts;
   for (const auto& s : shown) texts.push_back(s.first);
@@ -337,9 +337,9 @@ TEST_F(RaceManager, ALapKnockOutPlayerInLastPlaceIsKnockedOutAndDrivenByTheAI) {
   Drive({15, 25, 22});  // the player slowest
   ASSERT_TRUE(RunUntil(*h, [&] { return mini.Player()->knockedOut; }, 60));
   EXPECT_EQ(mini.race->_raceState, RaceState::KnockedOut);
-  EXPECT_EQ(mini.screen->failTitle, "KNOCKED OUT");
-  EXPECT_EQ(mini.screen->failReason, "You were knocked out of the race.");
-  EXPECT_TRUE(mini.screen->raceInfo == "You knocked out." || !mini.screen->raceInfos.empty());
+  EXPECT_EQ(racetest::Shown(mini.hud->failTitle), "KNOCKED OUT");
+  EXPECT_EQ(racetest::Shown(mini.hud->failReason), "You were knocked out of the race.");
+  EXPECT_TRUE(racetest::Shown(mini.hud->racingUI.raceInfo) == "You knocked out." || !mini.hud->raceInfos.empty());
   ASSERT_TRUE(mini.Player()->aiDriver);
   EXPECT_TRUE(mini.Player()->aiDriver->enabled());
   EXPECT_EQ(mini.Player()->rank, 3);
@@ -373,7 +373,7 @@ TEST_F(RaceManager, AnEliminationTakesTheLastRacerOutEveryThirtySecondsAndTheLas
   EXPECT_EQ(who[1], racers[1]);
   EXPECT_TRUE(mini.Player()->finishedRace);
   EXPECT_EQ(mini.Player()->rank, 1);
-  EXPECT_EQ(mini.screen->failTitle, "");
+  EXPECT_EQ(racetest::Shown(mini.hud->failTitle), "");
   EXPECT_TRUE(mini.race->eliminationList.size() == 1 && mini.race->eliminationList[0] == mini.Player());
 }
 
@@ -386,8 +386,8 @@ TEST_F(RaceManager, AnEliminatedPlayerSeesItsOwnMessages) {
   ASSERT_TRUE(Started());
   Drive({15, 25});
   ASSERT_TRUE(RunUntil(*h, [&] { return mini.Player()->knockedOut; }, 11));
-  EXPECT_EQ(mini.screen->failTitle, "ELIMINATED");
-  EXPECT_EQ(mini.screen->failReason, "You were eliminated from the race.");
+  EXPECT_EQ(racetest::Shown(mini.hud->failTitle), "ELIMINATED");
+  EXPECT_EQ(racetest::Shown(mini.hud->failReason), "You were eliminated from the race.");
   EXPECT_EQ(mini.race->_raceState, RaceState::KnockedOut);
   EXPECT_FALSE(mini.race->raceCompleted);
 }

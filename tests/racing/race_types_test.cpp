@@ -4,7 +4,10 @@
 // trial's start and ghost, speed traps, drift, the reward and the run report.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "content/racing/race_scene.h"
@@ -21,7 +24,8 @@
 #include "racing/drift_point_controller.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
-#include "racing/race_screen.h"
+#include "engine/ui/text.h"
+#include "racing/race_ui.h"
 #include "racing/race_vehicle.h"
 #include "racing/rank_manager.h"
 #include "racing/sound_manager.h"
@@ -36,7 +40,27 @@ using RaceState = TROVA_RaceManager::RaceState;
 
 namespace {
 
-class RaceTypes : public racetest::OvalRace {};
+std::string Shown(const TROVA_RaceUI::TextRef& t) { return t ? t->text : std::string(); }
+
+class RaceTypes : public racetest::OvalRace {
+ protected:
+  // Where this test's time trials keep their laps (a fresh folder: no lap of another test's).
+  std::filesystem::path ghostFolder = [] {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    auto dir = std::filesystem::temp_directory_path() / ("lr-ghosts-" + std::to_string(getpid()) + "-" + info->name());
+    std::filesystem::remove_all(dir);
+    return dir;
+  }();
+  void TearDown() override { std::filesystem::remove_all(ghostFolder); }
+
+  void Race(content::RaceSceneSetup s, bool autopilot = true) {
+    s.configure = [folder = ghostFolder, then = s.configure](TROVA_RaceManager& r) {
+      r.ghostFolder = folder;
+      if (then) then(r);
+    };
+    OvalRace::Race(std::move(s), autopilot);
+  }
+};
 
 TEST_F(RaceTypes, ACircuitRaceEndsWithEveryRacerHomeInTheOrderTheyFinishedAndPaysOnce) {
   PlayerPrefs::SetInt(PrefKeys::Currency, 1000);
@@ -170,8 +194,8 @@ TEST_F(RaceTypes, ACheckpointRaceAddsTenSecondsAtEachCheckpointAndTimesOutAStopp
   const float left = p->lapTimeCounter;
   ASSERT_TRUE(Until([&] { return p->knockedOut; }, left + 1));
   EXPECT_EQ(race->_raceState, RaceState::KnockedOut);
-  EXPECT_EQ(RaceScreen::instance->failTitle, "TIMED OUT");
-  EXPECT_EQ(RaceScreen::instance->failReason, "You ran out of time.");
+  EXPECT_EQ(Shown(TROVA_RaceUI::instance->failTitle), "TIMED OUT");
+  EXPECT_EQ(Shown(TROVA_RaceUI::instance->failReason), "You ran out of time.");
 }
 
 TEST_F(RaceTypes, ATimeTrialDrivesItselfToTheLineStartsThereAndRacesTheGhostOfItsBestLap) {
@@ -183,9 +207,9 @@ TEST_F(RaceTypes, ATimeTrialDrivesItselfToTheLineStartsThereAndRacesTheGhostOfIt
   TROVA_Statistics* p = Player();
   EXPECT_EQ(race->_raceState, RaceState::Racing);
   EXPECT_FALSE(race->raceStarted);
-  EXPECT_EQ(RaceScreen::instance->raceInfo, "Auto Drive...");
+  EXPECT_EQ(Shown(TROVA_RaceUI::instance->racingUI.raceInfo), "Auto Drive...");
   ASSERT_TRUE(Until([&] { return race->raceStarted; }, 30));
-  EXPECT_EQ(RaceScreen::instance->countdown, "GO!");
+  EXPECT_EQ(Shown(TROVA_RaceUI::instance->racingUI.countdown), "GO!");
   EXPECT_EQ(p->lap, 1);
   EXPECT_LT(p->totalTimeCounter, 0.05f);  // timed from the line
   ASSERT_TRUE(p->GetComponent<TROVA_GhostVehicle>());
@@ -359,7 +383,7 @@ TEST(RaceSetupScene, TheChoicesAreStoredAndTheRaceItStartsLoadsThem) {
   EXPECT_EQ(race->player()->racerDetails.racerName, "Alex");
   EXPECT_FALSE(GameObject::Find("SetupPanel"));
   EXPECT_TRUE(race->raceRewards.empty());  // a custom race pays nothing
-  EXPECT_FALSE(RaceScreen::instance->restartCostsEntryFee);
+  EXPECT_FALSE(TROVA_RaceUI::instance->restartCostsEntryFee);
 }
 
 }  // namespace

@@ -75,12 +75,12 @@ TEST_F(Scorecard, TheFinalLapIsAnnouncedAsItBeginsAndTheLastCrossingFinishesTheR
   Start(RaceType::Circuit, 2);
   Move().speed = 25;
   ASSERT_TRUE(RunUntil(h, [&] { return player->lap == 2; }, 30));
-  EXPECT_TRUE(mini.screen->raceInfo == "Final Lap!" || !mini.screen->raceInfos.empty());
+  EXPECT_TRUE(racetest::Shown(mini.hud->racingUI.raceInfo) == "Final Lap!" || !mini.hud->raceInfos.empty());
   EXPECT_FALSE(player->finishedRace);
   ASSERT_TRUE(RunUntil(h, [&] { return player->finishedRace; }, 30));
   EXPECT_EQ(player->lap, 3);
   EXPECT_TRUE(mini.race->raceCompleted);
-  EXPECT_EQ(mini.screen->finished, "RACE COMPLETED");
+  EXPECT_EQ(racetest::Shown(mini.hud->racingUI.finishedText), "RACE COMPLETED");
   ASSERT_TRUE(RunUntil(h, [&] { return mini.race->_raceState == TROVA_RaceManager::RaceState::Complete; }, 3.2));
   // Its timers stop with the finish.
   const float total = player->totalTimeCounter;
@@ -137,8 +137,8 @@ TEST_F(Scorecard, RunningOutOfTimeInACheckpointRaceKnocksThePlayerOutAsTimedOut)
   EXPECT_NEAR(player->totalTimeCounter, 10, 0.05f);
   EXPECT_EQ(player->lapTimeCounter, 0);
   EXPECT_EQ(mini.race->_raceState, TROVA_RaceManager::RaceState::KnockedOut);
-  EXPECT_EQ(mini.screen->failTitle, "TIMED OUT");
-  EXPECT_EQ(mini.screen->failReason, "You ran out of time.");
+  EXPECT_EQ(racetest::Shown(mini.hud->failTitle), "TIMED OUT");
+  EXPECT_EQ(racetest::Shown(mini.hud->failReason), "You ran out of time.");
   EXPECT_EQ(player->gameObject()->layer(), kIgnoreCollisionLayer);
   EXPECT_FALSE(mini.race->raceCompleted);
 }
