@@ -86,7 +86,11 @@ TEST_F(RaceAi, SevenHardAiFinishThreeLapsOvertakingWithNobodyStuck) {
     for (TROVA_Statistics* r : Racers()) {
       Watch& w = watch[r];
       const Vector3 p = r->transform()->position();
-      if (Vector3::Distance(p, w.last) > 8) ++w.respawns;
+      // A racer put back on the track starts again from rest: its slow time starts again too.
+      if (Vector3::Distance(p, w.last) > 8) {
+        ++w.respawns;
+        w.slowSince = -1;
+      }
       w.last = p;
       if (r->finishedRace) continue;
       all = false;
