@@ -187,9 +187,10 @@ Routine TROVA_RaceUI::FadeOut(float speed) {
   if (!f) co_return;
   f->color.a = 1;
   f->raycastTarget = true;
+  // Opaque now; from the next frame on it clears by speed x frame time.
   while ((f = screenFade.get()) && f->color.a > 0) {
-    f->color.a = std::max(0.0f, f->color.a - speed * Time::unscaledDeltaTime());
     co_await NextFrame();
+    if ((f = screenFade.get())) f->color.a = std::max(0.0f, f->color.a - speed * Time::unscaledDeltaTime());
   }
   if (f) f->raycastTarget = false;
 }

@@ -105,13 +105,13 @@ TEST_F(Hud, EachRaceTypeHasItsOwnTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.type));
-    Build(c.racers, [&c](TROVA_RaceManager& r) {
+    Build(c.racers, [this, &c](TROVA_RaceManager& r) {
       r._raceType = c.type;
       r.totalLaps = 3;
       r.eliminationTime = 30;
+      mini.AddCheckpoint(90, TROVA_Checkpoint::CheckpointType::TimeCheckpoint);
+      mini.AddCheckpoint(200, TROVA_Checkpoint::CheckpointType::TimeCheckpoint);
     });
-    mini.AddCheckpoint(90, TROVA_Checkpoint::CheckpointType::TimeCheckpoint);
-    mini.AddCheckpoint(200, TROVA_Checkpoint::CheckpointType::TimeCheckpoint);
     ASSERT_TRUE(racetest::RunUntil(h, [&] { return mini.race->raceStarted; }, 5));
     h.Seconds(0.7);
     const TROVA_RaceUI::RacingUI& u = mini.hud->racingUI;
@@ -197,6 +197,7 @@ TEST_F(Hud, ResultsSayTheTimeRunningOrKnockedOutEvenForAKnockedOutFinisher) {
   h.Seconds(2);
   std::vector<TROVA_Statistics*> racers = mini.Racers();
   ASSERT_EQ(racers.size(), 3u);
+  for (size_t k = 0; k < racers.size(); ++k) racers[k]->racerDetails.racerName = "Racer " + std::to_string(k);
   racers[1]->FinishRace();
   racers[2]->FinishRace();
   racers[2]->knockedOut = true;  // out, though it had finished
