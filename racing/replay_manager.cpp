@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "racing/camera_manager.h"
 #include "racing/car_controller.h"
 #include "racing/motorbike_controller.h"
 #include "racing/race_manager.h"
@@ -45,6 +46,7 @@ void TROVA_ReplayManager::StopRecording() {
 
 bool TROVA_ReplayManager::ViewReplay() {
   if (TotalFrames <= 0) return false;  // nothing was recorded: there is nothing to watch
+  if (TROVA_CameraManager* cameras = TROVA_CameraManager::instance.get()) cameras->ActivateCinematicCamera();
   TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
   for (const Racer& r : racers) {
     if (race)

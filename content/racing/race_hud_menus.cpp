@@ -6,6 +6,7 @@
 #include "content/racing/race_hud_parts.h"
 #include "content/racing/race_vehicles.h"
 #include "engine/core/engine.h"
+#include "racing/camera_manager.h"
 #include "racing/replay_manager.h"
 
 using namespace engine;
@@ -170,8 +171,8 @@ void Replay(Transform* root, TROVA_RaceUI& hud) {
   Label("ReplayCaption", tag->transform(), Placement::Anchored({0, 0.5f}, {50, 0}, {130, 40}), "REPLAY", 30, look::kText, TextAnchor::MiddleLeft, true);
 
   // The controls along the bottom middle (the cinematic camera frames the racers away from it).
-  Transform* bar = Plate("ReplayControls", p, Placement::Anchored({0.5f, 0}, {0, 16}, {760, 124}))->transform();
-  ui::Image* track = ui::CreateImage("ProgressTrack", bar, Placement::Anchored({0.5f, 1}, {0, -14}, {720, 12}), Color(1, 1, 1, 0.18f));
+  Transform* bar = Plate("ReplayControls", p, Placement::Anchored({0.5f, 0}, {0, 16}, {900, 124}))->transform();
+  ui::Image* track = ui::CreateImage("ProgressTrack", bar, Placement::Anchored({0.5f, 1}, {0, -14}, {860, 12}), Color(1, 1, 1, 0.18f));
   track->cornerRadius = 6;
   track->raycastTarget = false;
   ui::Image* fill = ui::CreateImage("ProgressBar", track->transform(), Placement::Stretch(), colours::kWarning);
@@ -203,6 +204,11 @@ void Replay(Transform* root, TROVA_RaceUI& hud) {
         });
     x += widths[k] + 12;
   }
+  // The camera control: from the cinematic camera to the player's, then through its viewpoints.
+  TextButton("ReplayCameraButton", bar, Placement::Anchored({0, 0}, {x, 16}, {120, 62}), "CAMERA", colours::kButton, 22)
+      ->onClick.AddListener(&hud, [] {
+        if (TROVA_CameraManager* cameras = TROVA_CameraManager::instance.get()) cameras->SwicthBetweenReplayCameras();
+      });
   Label("ReplaySpeed", bar, Placement::Anchored({1, 0}, {-14, 30}, {110, 34}), "", 24, colours::kGold, TextAnchor::MiddleRight, true)
       ->gameObject()
       ->AddComponent<ReplaySpeedLabel>();
