@@ -22,6 +22,7 @@
 #include "engine/services/run_report.h"
 #include "player_data/pref_keys.h"
 #include "racing/drift_point_controller.h"
+#include "racing/ghost_file.h"
 #include "racing/ghost_vehicle.h"
 #include "racing/lap_driver.h"
 #include "engine/ui/text.h"
@@ -240,6 +241,80 @@ TEST_F(RaceTypes, ATimeTrialDrivesItselfToTheLineStartsThereAndRacesTheGhostOfIt
   EXPECT_EQ(ghosts, 1);
   EXPECT_FALSE(p->finishedRace);  // a time trial never ends by laps
   EXPECT_GT(p->bestLapCounter, 0);
+}
+
+// The ghost now on the track (null when there is none) and the lap it drives, in frames.
+GameObject* GhostCar() { return GameObject::Find("Ghost"); }
+size_t GhostFrames() {
+  const GameObject* g = GhostCar();
+  const auto* playback = g ? g->GetComponent<TROVA_GhostVehicle>() : nullptr;
+  return playback ? playback->vehicleState.size() : 0;
+}
+
+TEST_F(RaceTypes, AfterASlowerLapTheTimeTrialRacesTheGhostOfTheBestLapAgain) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::TimeTrial;
+  Race(s);
+  TROVA_Statistics* p = Player();
+  ASSERT_TRUE(Until([&] { return p->lap == 2; }, 120));
+  h.Frames(2);
+  const size_t best = GhostFrames();
+  const float bestTime = p->bestLapCounter;
+  ASSERT_GT(best, 500u);
+  // Lap 2: the bus is held back for four seconds, so the lap is slower than the first.
+  h.Seconds(3);
+  RaceVehicle* bus = p->GetComponent<RaceVehicle>();
+  bus->controllable = false;
+  h.Seconds(4);
+  bus->controllable = true;
+  ASSERT_TRUE(Until([&] { return p->lap == 3; }, 120));
+  h.Frames(2);
+  EXPECT_GT(p->lastLapDriven, bestTime + 2);
+  EXPECT_EQ(p->bestLapCounter, bestTime);
+  EXPECT_EQ(GhostFrames(), best);  // the first lap's ghost again, not the slower lap's
+}
+
+TEST_F(RaceTypes, ATimeTrialsBestLapIsStoredAndItsGhostDrivesFromTheLineInTheNextGameADamagedOneIsRefused) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::TimeTrial;
+  Race(s);
+  EXPECT_TRUE(!std::filesystem::exists(ghostFolder) || std::filesystem::is_empty(ghostFolder));
+  ASSERT_TRUE(Until([&] { return race->raceStarted; }, 30));
+  h.Frames(2);
+  EXPECT_FALSE(GhostCar());  // nothing stored yet: no ghost on the first lap
+  ASSERT_TRUE(Until([&] { return Player()->lap == 2; }, 120));
+  h.Frames(2);
+  const size_t lap = GhostFrames();
+  const float lapTime = Player()->bestLapCounter;
+  // Per circuit (the race scene) and vehicle (the player's template).
+  const std::filesystem::path file = GhostFile::PathFor(ghostFolder, "TestRace", race->playerCar->name);
+  ASSERT_TRUE(std::filesystem::exists(file)) << file;
+
+  // The next game: the stored lap's ghost sets off from the line with the player.
+  Race(s);
+  ASSERT_TRUE(Until([&] { return race->raceStarted; }, 30));
+  h.Frames(2);
+  ASSERT_TRUE(GhostCar());
+  EXPECT_EQ(GhostFrames(), lap);
+  EXPECT_FLOAT_EQ(Player()->GetComponent<TROVA_GhostVehicle>()->cachedLapTime, lapTime);
+  const Vector3 from = GhostCar()->transform()->position();
+  h.Seconds(3);
+  ASSERT_TRUE(GhostCar());
+  EXPECT_GT(Vector3::Distance(GhostCar()->transform()->position(), from), 15);
+
+  // A damaged file: refused with a log line, the race runs without a ghost and stores a good lap.
+  std::filesystem::resize_file(file, std::filesystem::file_size(file) - 10);
+  LogCapture log;
+  Race(s);
+  EXPECT_TRUE(log.Contains("refused"));
+  ASSERT_TRUE(Until([&] { return race->raceStarted; }, 30));
+  h.Frames(2);
+  EXPECT_FALSE(GhostCar());
+  ASSERT_TRUE(Until([&] { return Player()->lap == 2; }, 120));
+  h.Frames(2);
+  EXPECT_TRUE(GhostCar());
+  std::string error;
+  EXPECT_TRUE(GhostFile::Load(file, error)) << error;
 }
 
 TEST_F(RaceTypes, ASpeedTrapRaceAddsTheSpeedAtEachTrapAndRanksBySpeed) {
