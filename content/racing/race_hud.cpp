@@ -12,7 +12,6 @@
 #include "content/ui/sprites.h"
 #include "engine/core/engine.h"
 #include "engine/core/math/mathf.h"
-#include "engine/input/input.h"
 #include "racing/race_manager.h"
 #include "racing/statistics.h"
 
@@ -81,10 +80,11 @@ namespace look = ui_art::look;
 constexpr int kHudRows = 8;  // standings, grid and results rows: the most racers a grid holds
 
 // The speedometer: the race's needle law turns a needle from +100 degrees (zero) clockwise over 240
-// degrees, reached at maxNeedleAngle / rotationMultiplier (about 259 in the racer's unit).
+// degrees, reached at maxNeedleAngle / rotationMultiplier (about 259 in the racer's unit). Along
+// the bottom, right of the steering arrows and left of the racer the chase view keeps in the middle.
 void Gauges(Transform* panel, TROVA_RaceUI& hud) {
-  const float size = 196;
-  ui::RectTransform* gauge = ui::CreateElement("Gauges", panel, Placement::Anchored({0, 1}, {16, -226}, {size + 36, size}));
+  const float size = 160;
+  ui::RectTransform* gauge = ui::CreateElement("Gauges", panel, Placement::Anchored({0, 0}, {364, 10}, {size + 36, size}));
   ui_art::DialStyle style;
   const TROVA_RaceUI::VehicleUI& v = hud.vehicleUI;
   const float full = v.maxNeedleAngle / v.rotationMultiplier;  // speed at the needle's stop
@@ -100,7 +100,7 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
     const float deg = style.startDeg - static_cast<float>(s * 40) * perUnit;
     const float r = size * 0.3f;
     const Vector2 at{-std::sin(deg * Mathf::Deg2Rad) * r, std::cos(deg * Mathf::Deg2Rad) * r};
-    Label("Scale " + std::to_string(s * 40), face->transform(), Placement::Anchored({0.5f, 0.5f}, at, {52, 22}), std::to_string(s * 40), 16,
+    Label("Scale " + std::to_string(s * 40), face->transform(), Placement::Anchored({0.5f, 0.5f}, at, {44, 20}), std::to_string(s * 40), 14,
           look::kText, TextAnchor::MiddleCenter, true);
   }
   ui::RectTransform* needle = ui::CreateElement("Needle", face->transform(), Placement::Anchored({0.5f, 0.5f}, {}, {0, 0}));
@@ -113,14 +113,14 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
   hub->raycastTarget = false;
   hud.vehicleUI.needle = needle->transform();
   // The read-out in the gap at the bottom of the scale; the gear on a badge on the rim.
-  hud.vehicleUI.currentSpeed = Label("CurrentSpeed", face->transform(), Placement::Anchored({0.5f, 0.5f}, {0, -52}, {150, 32}), "", 27, look::kText,
+  hud.vehicleUI.currentSpeed = Label("CurrentSpeed", face->transform(), Placement::Anchored({0.5f, 0.5f}, {0, -size * 0.27f}, {130, 28}), "", 23, look::kText,
                                      TextAnchor::MiddleCenter, true);
-  ui::Image* badge = ui::CreateImage("GearBadge", face->transform(), Placement::Anchored({0.5f, 0.5f}, {size * 0.36f, -size * 0.36f}, {50, 50}),
+  ui::Image* badge = ui::CreateImage("GearBadge", face->transform(), Placement::Anchored({0.5f, 0.5f}, {size * 0.36f, -size * 0.36f}, {44, 44}),
                                      Color{0.1f, 0.11f, 0.14f, 1});
-  badge->cornerRadius = 25;
+  badge->cornerRadius = 22;
   badge->raycastTarget = false;
-  Label("GearCaption", badge->transform(), Placement::Anchored({0.5f, 1}, {0, -6}, {50, 12}), "GEAR", 10, look::kAccent, TextAnchor::MiddleCenter, true);
-  hud.vehicleUI.currentGear = Label("CurrentGear", badge->transform(), Placement::Anchored({0.5f, 0}, {0, 6}, {40, 28}), "", 25, look::kText,
+  Label("GearCaption", badge->transform(), Placement::Anchored({0.5f, 1}, {0, -5}, {44, 11}), "GEAR", 9, look::kAccent, TextAnchor::MiddleCenter, true);
+  hud.vehicleUI.currentGear = Label("CurrentGear", badge->transform(), Placement::Anchored({0.5f, 0}, {0, 5}, {36, 24}), "", 21, look::kText,
                                     TextAnchor::MiddleCenter, true);
 
   // Nitro beside the dial: a bar that empties as it burns.
@@ -137,16 +137,17 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
         TextAnchor::MiddleCenter, true);
 }
 
-// Position, lap and times, top left.
+// Position and lap, and beside them the times, top left: low enough to leave the minimap its
+// place below it.
 void PositionCard(Transform* panel, TROVA_RaceUI& hud) {
-  Transform* card = Plate("PositionCard", panel, Placement::Anchored({0, 1}, {16, -16}, {330, 200}))->transform();
+  Transform* card = Plate("PositionCard", panel, Placement::Anchored({0, 1}, {16, -16}, {420, 128}))->transform();
   TROVA_RaceUI::RacingUI& r = hud.racingUI;
-  r.rank = Label("Rank", card, Placement::Anchored({0, 1}, {18, -8}, {300, 56}), "", 46, look::kText, TextAnchor::MiddleLeft, true);
-  r.lap = Label("Lap", card, Placement::Anchored({0, 1}, {18, -62}, {300, 36}), "", 30, colours::kGold, TextAnchor::MiddleLeft, true);
-  r.currentLapTime = Label("CurrentLapTime", card, Placement::Anchored({0, 1}, {18, -100}, {300, 28}), "", 23, look::kText, TextAnchor::MiddleLeft);
-  r.totalTime = Label("TotalTime", card, Placement::Anchored({0, 1}, {18, -128}, {300, 24}), "", 19, look::kDimText, TextAnchor::MiddleLeft);
-  r.previousLapTime = Label("PreviousLapTime", card, Placement::Anchored({0, 1}, {18, -151}, {300, 24}), "", 19, look::kDimText, TextAnchor::MiddleLeft);
-  r.bestLapTime = Label("BestLapTime", card, Placement::Anchored({0, 1}, {18, -174}, {300, 24}), "", 19, look::kDimText, TextAnchor::MiddleLeft);
+  r.rank = Label("Rank", card, Placement::Anchored({0, 1}, {16, -10}, {190, 56}), "", 46, look::kText, TextAnchor::MiddleLeft, true);
+  r.lap = Label("Lap", card, Placement::Anchored({0, 1}, {16, -70}, {190, 40}), "", 30, colours::kGold, TextAnchor::MiddleLeft, true);
+  r.currentLapTime = Label("CurrentLapTime", card, Placement::Anchored({0, 1}, {206, -10}, {204, 28}), "", 21, look::kText, TextAnchor::MiddleLeft);
+  r.totalTime = Label("TotalTime", card, Placement::Anchored({0, 1}, {206, -40}, {204, 24}), "", 18, look::kDimText, TextAnchor::MiddleLeft);
+  r.previousLapTime = Label("PreviousLapTime", card, Placement::Anchored({0, 1}, {206, -66}, {204, 24}), "", 18, look::kDimText, TextAnchor::MiddleLeft);
+  r.bestLapTime = Label("BestLapTime", card, Placement::Anchored({0, 1}, {206, -92}, {204, 24}), "", 18, look::kDimText, TextAnchor::MiddleLeft);
 }
 
 // The standings, top right: a strip per racer, shown for as many racers as race.
@@ -185,21 +186,6 @@ void DriftPanel(Transform* panel, TROVA_RaceUI& hud) {
   }
 }
 
-// Escape or P pauses; R puts the player back on the track (the race's player input takes these
-// over when it drives).
-class RaceHudKeys final : public Component {
- public:
-  Handle<TROVA_RaceUI> hud;
-  void Update() override {
-    TROVA_RaceUI* h = hud.get();
-    TROVA_RaceManager* race = TROVA_RaceManager::instance.get();
-    if (!h || !race) return;
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) h->PauseResume();
-    if (Input::GetKeyDown(KeyCode::R) && race->_raceState == TROVA_RaceManager::RaceState::Racing)
-      if (const TROVA_Statistics* p = race->player()) race->RespawnRacer(*p->gameObject(), p->lastPassedNode.get(), 3);
-  }
-};
-
 }  // namespace
 
 TROVA_RaceUI* BuildRaceHud(GameObject& parent) {
@@ -207,7 +193,6 @@ TROVA_RaceUI* BuildRaceHud(GameObject& parent) {
   canvas->transform()->SetParent(parent.transform(), false);
   Transform* root = canvas->transform();
   auto* hud = canvas->gameObject()->AddComponent<TROVA_RaceUI>();
-  canvas->gameObject()->AddComponent<RaceHudKeys>()->hud = hud;
   hud->racingUI.playerColor = colours::kPlayer;
   hud->racingUI.normalColor = look::kText;
 
@@ -226,12 +211,9 @@ TROVA_RaceUI* BuildRaceHud(GameObject& parent) {
   Standings(r, *hud);
   DriftPanel(r, *hud);
   TROVA_RaceUI::RacingUI& ru = hud->racingUI;
-  // The pause control top middle; under it the messages, then the warning.
-  TROVA_RaceUI* h = hud;
-  ui::Button* pause = TextButton("HudPauseButton", r, Placement::Anchored({0.5f, 1}, {0, -16}, {68, 60}), "II", Color(0.035f, 0.045f, 0.065f, 0.72f), 30);
-  pause->onClick.AddListener(h, [h] { h->PauseResume(); });
-  ru.raceInfo = ShadowedLabel("RaceInfo", r, Placement::Anchored({0.5f, 1}, {0, -96}, {640, 44}), 32, look::kText);
-  ui::Image* wrongway = Plate("WrongWay", r, Placement::Anchored({0.5f, 1}, {0, -150}, {380, 64}), colours::kWarning * Color(1, 1, 1, 0.9f));
+  // Top middle the messages, then the warning (the race controls' pause button is top right).
+  ru.raceInfo = ShadowedLabel("RaceInfo", r, Placement::Anchored({0.5f, 1}, {0, -40}, {640, 44}), 32, look::kText);
+  ui::Image* wrongway = Plate("WrongWay", r, Placement::Anchored({0.5f, 1}, {0, -96}, {380, 64}), colours::kWarning * Color(1, 1, 1, 0.9f));
   ru.wrongwayImage = wrongway;
   ru.wrongwayText = Label("WrongWayText", wrongway->transform(), Placement::Stretch(), "", 38, Color::white(), TextAnchor::MiddleCenter, true);
   wrongway->gameObject()->SetActive(false);
