@@ -34,7 +34,7 @@ const ImWchar* GlyphRanges() {
       0x2026, 0x2026,  // ellipsis
       0x20AC, 0x20AC,  // euro
       0x2190, 0x2193,  // arrows
-      0x25B2, 0x25BC,  // triangles (a drop-down's arrow)
+      0x25B2, 0x25C4,  // triangles (a drop-down's arrow, the replay's rewind and fast-forward)
       0,
   };
   return ranges;
