@@ -317,6 +317,34 @@ TEST_F(RaceTypes, ATimeTrialsBestLapIsStoredAndItsGhostDrivesFromTheLineInTheNex
   EXPECT_TRUE(GhostFile::Load(file, error)) << error;
 }
 
+TEST_F(RaceTypes, ThePlayersBusWearsItsStoredLiveryHalfASecondInAndOpponentsOfItsModelKeepTheirPaint) {
+  PlayerPrefs::SetInt(PrefKeys::LiveryBus[1], 2);  // "y": PlayerCar2's colour
+  content::RaceSceneSetup s;
+  s.racers = 3;
+  s.playerVehicle = content::RaceVehicleForBus(1);
+  s.opponents = {s.playerVehicle, s.playerVehicle};
+  Race(s);
+  const TROVA_RaceUI* hud = TROVA_RaceUI::instance.get();
+  ASSERT_TRUE(hud);
+  ASSERT_GT(hud->mat1.size(), 2u);
+  const auto paint = [](const TROVA_Statistics* r) {
+    for (const Transform* t : r->gameObject()->GetComponentsInChildren<Transform>())
+      if (t->gameObject()->tag == "Hi") return t->GetComponent<MeshRenderer>()->sharedMaterials.at(0);
+    return std::shared_ptr<Material>();
+  };
+  const TROVA_Statistics* opponent = nullptr;
+  for (const TROVA_Statistics* r : Racers())
+    if (!r->IsPlayer()) opponent = r;
+  ASSERT_TRUE(opponent);
+  const auto before = paint(opponent);
+  ASSERT_TRUE(before);
+  EXPECT_NE(paint(Player()), hud->mat1[2]);
+  h.Seconds(0.6);
+  EXPECT_EQ(paint(Player()), hud->mat1[2]);
+  EXPECT_EQ(paint(opponent), before);
+  EXPECT_EQ(hud->y, 2);
+}
+
 TEST_F(RaceTypes, ASpeedTrapRaceAddsTheSpeedAtEachTrapAndRanksBySpeed) {
   content::RaceSceneSetup s;
   s.raceType = RaceType::SpeedTrap;
