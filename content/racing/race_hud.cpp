@@ -80,11 +80,12 @@ namespace look = ui_art::look;
 constexpr int kHudRows = 8;  // standings, grid and results rows: the most racers a grid holds
 
 // The speedometer: the race's needle law turns a needle from +100 degrees (zero) clockwise over 240
-// degrees, reached at maxNeedleAngle / rotationMultiplier (about 259 in the racer's unit). Along
-// the bottom, right of the steering arrows and left of the racer the chase view keeps in the middle.
+// degrees, reached at maxNeedleAngle / rotationMultiplier (about 259 in the racer's unit). On the
+// left beside the minimap (the race cameras' view under the position card), well clear of the
+// racer the chase view keeps in the middle and of the controls along the bottom.
 void Gauges(Transform* panel, TROVA_RaceUI& hud) {
   const float size = 160;
-  ui::RectTransform* gauge = ui::CreateElement("Gauges", panel, Placement::Anchored({0, 0}, {364, 10}, {size + 36, size}));
+  ui::RectTransform* gauge = ui::CreateElement("Gauges", panel, Placement::Anchored({0, 0}, {264, 335}, {size + 36, size}));
   ui_art::DialStyle style;
   const TROVA_RaceUI::VehicleUI& v = hud.vehicleUI;
   const float full = v.maxNeedleAngle / v.rotationMultiplier;  // speed at the needle's stop
