@@ -93,6 +93,7 @@ void TROVA_RaceUI::UpdateUIPanels() {
   for (size_t k = 0; k < std::size(complete); ++k) Show(*complete[k], state == RaceState::Complete && static_cast<int>(k) == value);
   Show(replayPanel, state == RaceState::Replay);
   Show(notenoughmoney, false);
+  Show(raceControls, state == RaceState::Racing);
   if (state == RaceState::StartingGrid) {
     if (ui::Image* w = racingUI.wrongwayImage.get()) w->gameObject()->SetActive(true);
     gridPanel_ = StartCoroutine(ShowStartingGrid(startingGridPanelDelay));

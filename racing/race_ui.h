@@ -134,6 +134,9 @@ class TROVA_RaceUI : public engine::Component {
   float startingGridPanelDelay = 4.2f;
   // The view-replay control on the results: shown only when a replay holds frames.
   ObjectRef viewReplayButton;
+  // The race's on-screen driving controls: shown only while racing, so the grid, pause, results
+  // and replay panels have the screen to themselves.
+  ObjectRef raceControls;
 
   // ---- called by the race manager and the statistics ----
   void UpdateUIPanels();

@@ -400,8 +400,9 @@ RaceSceneParts BuildRaceScene(Scene& scene, const RaceSceneSetup& s) {
   if (s.configure) s.configure(*m);
 
   // The player's controls, then the race's HUD over them.
-  BuildRaceControls(*race);
+  const RaceControls controls = BuildRaceControls(*race);
   TROVA_RaceUI* hud = BuildRaceHud(*race);
+  if (controls.mobile) hud->raceControls = controls.mobile->gameObject();
   hud->restartCostsEntryFee = s.restartCostsEntryFee;
 
   return parts;

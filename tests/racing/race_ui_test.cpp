@@ -157,6 +157,7 @@ TEST_F(Hud, EachRaceStateShowsItsPanelAndOnlyThat) {
                {RaceState::Complete, &u.raceCompletePanelWhole}, {RaceState::KnockedOut, &u.failRacePanel},
                {RaceState::Replay, &u.replayPanel}};
   TROVA_RaceUI::ObjectRef* all[] = {&u.startingGridPanel, &u.racePanel, &u.pausePanel, &u.raceCompletePanelWhole, &u.failRacePanel, &u.replayPanel};
+  u.raceControls = GameObject::Create("RaceControls");  // the driving controls: only while racing
   // On the grid the grid panel comes after 4.2 s; nothing else shows.
   EXPECT_FALSE(Showing(u.startingGridPanel));
   h.Seconds(4);
@@ -166,6 +167,7 @@ TEST_F(Hud, EachRaceStateShowsItsPanelAndOnlyThat) {
   for (const Case& c : cases) {
     mini.race->SwitchRaceState(c.state);
     for (auto* p : all) EXPECT_EQ(Showing(*p), p == c.shown) << (*p)->name << " in state " << static_cast<int>(c.state);
+    EXPECT_EQ(Showing(u.raceControls), c.state == RaceState::Racing) << static_cast<int>(c.state);
   }
   // The race-complete panel shows the selected bus's own panel with it.
   mini.race->SwitchRaceState(RaceState::Complete);
