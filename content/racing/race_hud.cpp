@@ -18,7 +18,6 @@
 using namespace engine;
 using namespace CVLN;
 using ui::Placement;
-using ui::TextAnchor;
 
 namespace content {
 
@@ -32,7 +31,7 @@ void TextShadow::LateUpdate() {
   mine->color.a = s->color.a * alpha;
 }
 
-ui::Text* ShadowedLabel(const std::string& name, Transform* parent, const Placement& p, int size, Color color, TextAnchor align) {
+ui::Text* ShadowedLabel(const std::string& name, Transform* parent, const Placement& p, int size, Color color, ui::TextAnchor align) {
   Placement behind = p;
   behind.position += Vector2{2.5f, -2.5f};
   ui::Text* shadow = ui_art::Label(name + " Shadow", parent, behind, "", size, Color(0, 0, 0, 0.7f), align, true);
@@ -63,7 +62,7 @@ TROVA_RaceUI::RacerInfoUI RacerRow(Transform* row, const float (&x)[5], const fl
   for (int c = 0; c < 5; ++c) {
     if (width[c] <= 0) continue;
     *texts[c] = ui_art::Label(kCells[c], row, Placement{{0, 0}, {0, 1}, {0, 0.5f}, {x[c], 0}, {width[c], 0}}, "", size, ui_art::look::kText,
-                              c == 0 ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft, c == 0);
+                              c == 0 ? ui::TextAnchor::MiddleRight : ui::TextAnchor::MiddleLeft, c == 0);
   }
   return r;
 }
@@ -102,7 +101,7 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
     const float r = size * 0.3f;
     const Vector2 at{-std::sin(deg * Mathf::Deg2Rad) * r, std::cos(deg * Mathf::Deg2Rad) * r};
     Label("Scale " + std::to_string(s * 40), face->transform(), Placement::Anchored({0.5f, 0.5f}, at, {44, 20}), std::to_string(s * 40), 14,
-          look::kText, TextAnchor::MiddleCenter, true);
+          look::kText, ui::TextAnchor::MiddleCenter, true);
   }
   ui::RectTransform* needle = ui::CreateElement("Needle", face->transform(), Placement::Anchored({0.5f, 0.5f}, {}, {0, 0}));
   const float length = size * 0.42f / (1 - ui_art::kNeedlePivot);
@@ -115,14 +114,14 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
   hud.vehicleUI.needle = needle->transform();
   // The read-out in the gap at the bottom of the scale; the gear on a badge on the rim.
   hud.vehicleUI.currentSpeed = Label("CurrentSpeed", face->transform(), Placement::Anchored({0.5f, 0.5f}, {0, -size * 0.27f}, {130, 28}), "", 23, look::kText,
-                                     TextAnchor::MiddleCenter, true);
+                                     ui::TextAnchor::MiddleCenter, true);
   ui::Image* badge = ui::CreateImage("GearBadge", face->transform(), Placement::Anchored({0.5f, 0.5f}, {size * 0.36f, -size * 0.36f}, {44, 44}),
                                      Color{0.1f, 0.11f, 0.14f, 1});
   badge->cornerRadius = 22;
   badge->raycastTarget = false;
-  Label("GearCaption", badge->transform(), Placement::Anchored({0.5f, 1}, {0, -5}, {44, 11}), "GEAR", 9, look::kAccent, TextAnchor::MiddleCenter, true);
+  Label("GearCaption", badge->transform(), Placement::Anchored({0.5f, 1}, {0, -5}, {44, 11}), "GEAR", 9, look::kAccent, ui::TextAnchor::MiddleCenter, true);
   hud.vehicleUI.currentGear = Label("CurrentGear", badge->transform(), Placement::Anchored({0.5f, 0}, {0, 5}, {36, 24}), "", 21, look::kText,
-                                    TextAnchor::MiddleCenter, true);
+                                    ui::TextAnchor::MiddleCenter, true);
 
   // Nitro beside the dial: a bar that empties as it burns.
   ui::Image* tank = Plate("NitroGauge", gauge->transform(), Placement::Anchored({1, 0.5f}, {0, -8}, {26, size - 40}), look::kPlate);
@@ -135,7 +134,7 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
   fill->raycastTarget = false;
   hud.vehicleUI.nitroBar = fill;
   Label("NitroCaption", gauge->transform(), Placement::Anchored({1, 0.5f}, {4, size * 0.5f - 12}, {40, 16}), "N2O", 13, colours::kNitro,
-        TextAnchor::MiddleCenter, true);
+        ui::TextAnchor::MiddleCenter, true);
 }
 
 // Position and lap, and beside them the times, top left: low enough to leave the minimap its
@@ -143,12 +142,12 @@ void Gauges(Transform* panel, TROVA_RaceUI& hud) {
 void PositionCard(Transform* panel, TROVA_RaceUI& hud) {
   Transform* card = Plate("PositionCard", panel, Placement::Anchored({0, 1}, {16, -16}, {420, 128}))->transform();
   TROVA_RaceUI::RacingUI& r = hud.racingUI;
-  r.rank = Label("Rank", card, Placement::Anchored({0, 1}, {16, -10}, {190, 56}), "", 46, look::kText, TextAnchor::MiddleLeft, true);
-  r.lap = Label("Lap", card, Placement::Anchored({0, 1}, {16, -70}, {190, 40}), "", 30, colours::kGold, TextAnchor::MiddleLeft, true);
-  r.currentLapTime = Label("CurrentLapTime", card, Placement::Anchored({0, 1}, {206, -10}, {204, 28}), "", 21, look::kText, TextAnchor::MiddleLeft);
-  r.totalTime = Label("TotalTime", card, Placement::Anchored({0, 1}, {206, -40}, {204, 24}), "", 18, look::kDimText, TextAnchor::MiddleLeft);
-  r.previousLapTime = Label("PreviousLapTime", card, Placement::Anchored({0, 1}, {206, -66}, {204, 24}), "", 18, look::kDimText, TextAnchor::MiddleLeft);
-  r.bestLapTime = Label("BestLapTime", card, Placement::Anchored({0, 1}, {206, -92}, {204, 24}), "", 18, look::kDimText, TextAnchor::MiddleLeft);
+  r.rank = Label("Rank", card, Placement::Anchored({0, 1}, {16, -10}, {190, 56}), "", 46, look::kText, ui::TextAnchor::MiddleLeft, true);
+  r.lap = Label("Lap", card, Placement::Anchored({0, 1}, {16, -70}, {190, 40}), "", 30, colours::kGold, ui::TextAnchor::MiddleLeft, true);
+  r.currentLapTime = Label("CurrentLapTime", card, Placement::Anchored({0, 1}, {206, -10}, {204, 28}), "", 21, look::kText, ui::TextAnchor::MiddleLeft);
+  r.totalTime = Label("TotalTime", card, Placement::Anchored({0, 1}, {206, -40}, {204, 24}), "", 18, look::kDimText, ui::TextAnchor::MiddleLeft);
+  r.previousLapTime = Label("PreviousLapTime", card, Placement::Anchored({0, 1}, {206, -66}, {204, 24}), "", 18, look::kDimText, ui::TextAnchor::MiddleLeft);
+  r.bestLapTime = Label("BestLapTime", card, Placement::Anchored({0, 1}, {206, -92}, {204, 24}), "", 18, look::kDimText, ui::TextAnchor::MiddleLeft);
 }
 
 // The standings, top right: a strip per racer, shown for as many racers as race.
@@ -168,11 +167,11 @@ void DriftPanel(Transform* panel, TROVA_RaceUI& hud) {
   Transform* p = plate->transform();
   TROVA_RaceUI::DriftingUI& d = hud.driftUI;
   d.driftPanel = plate->gameObject();
-  Label("DriftCaption", p, Placement::Anchored({0, 1}, {18, -10}, {280, 18}), "DRIFT POINTS", 15, look::kAccent, TextAnchor::MiddleLeft, true);
-  d.totalDriftPoints = Label("TotalDriftPoints", p, Placement::Anchored({0, 1}, {18, -30}, {290, 46}), "", 40, look::kText, TextAnchor::MiddleLeft, true);
-  d.currentDriftPoints = Label("CurrentDriftPoints", p, Placement::Anchored({0, 1}, {18, -78}, {200, 32}), "", 26, colours::kGold, TextAnchor::MiddleLeft, true);
-  d.driftMultiplier = Label("DriftMultiplier", p, Placement::Anchored({1, 1}, {-18, -76}, {90, 36}), "", 32, colours::kOrange, TextAnchor::MiddleRight, true);
-  d.driftStatus = Label("DriftStatus", p, Placement::Anchored({0, 1}, {18, -114}, {290, 30}), "", 24, look::kText, TextAnchor::MiddleLeft, true);
+  Label("DriftCaption", p, Placement::Anchored({0, 1}, {18, -10}, {280, 18}), "DRIFT POINTS", 15, look::kAccent, ui::TextAnchor::MiddleLeft, true);
+  d.totalDriftPoints = Label("TotalDriftPoints", p, Placement::Anchored({0, 1}, {18, -30}, {290, 46}), "", 40, look::kText, ui::TextAnchor::MiddleLeft, true);
+  d.currentDriftPoints = Label("CurrentDriftPoints", p, Placement::Anchored({0, 1}, {18, -78}, {200, 32}), "", 26, colours::kGold, ui::TextAnchor::MiddleLeft, true);
+  d.driftMultiplier = Label("DriftMultiplier", p, Placement::Anchored({1, 1}, {-18, -76}, {90, 36}), "", 32, colours::kOrange, ui::TextAnchor::MiddleRight, true);
+  d.driftStatus = Label("DriftStatus", p, Placement::Anchored({0, 1}, {18, -114}, {290, 30}), "", 24, look::kText, ui::TextAnchor::MiddleLeft, true);
   const std::pair<const char*, Color> medals[] = {{"Gold", colours::kGold}, {"Silver", colours::kSilver}, {"Bronze", colours::kBronze}};
   TROVA_RaceUI::TextRef* thresholds[] = {&d.goldPoints, &d.silverPoints, &d.bronzePoints};
   for (int k = 0; k < 3; ++k) {
@@ -181,9 +180,9 @@ void DriftPanel(Transform* panel, TROVA_RaceUI& hud) {
     dot->cornerRadius = 9;
     dot->raycastTarget = false;
     Label(std::string(medals[k].first) + "Caption", p, Placement::Anchored({0, 0}, {x + 24, 30}, {76, 14}), medals[k].first, 12, look::kDimText,
-          TextAnchor::MiddleLeft, true);
+          ui::TextAnchor::MiddleLeft, true);
     *thresholds[k] = Label(std::string(medals[k].first) + "Points", p, Placement::Anchored({0, 0}, {x + 24, 10}, {76, 20}), "", 17, look::kText,
-                           TextAnchor::MiddleLeft, true);
+                           ui::TextAnchor::MiddleLeft, true);
   }
 }
 
@@ -216,7 +215,7 @@ TROVA_RaceUI* BuildRaceHud(GameObject& parent) {
   ru.raceInfo = ShadowedLabel("RaceInfo", r, Placement::Anchored({0.5f, 1}, {0, -40}, {640, 44}), 32, look::kText);
   ui::Image* wrongway = Plate("WrongWay", r, Placement::Anchored({0.5f, 1}, {0, -96}, {380, 64}), colours::kWarning * Color(1, 1, 1, 0.9f));
   ru.wrongwayImage = wrongway;
-  ru.wrongwayText = Label("WrongWayText", wrongway->transform(), Placement::Stretch(), "", 38, Color::white(), TextAnchor::MiddleCenter, true);
+  ru.wrongwayText = Label("WrongWayText", wrongway->transform(), Placement::Stretch(), "", 38, Color::white(), ui::TextAnchor::MiddleCenter, true);
   wrongway->gameObject()->SetActive(false);
   // The countdown high in the middle, above the racer.
   ru.countdown = ShadowedLabel("Countdown", r, Placement::Anchored({0.5f, 0.5f}, {0, 150}, {400, 140}), 120, colours::kGold);

@@ -12,7 +12,6 @@
 using namespace engine;
 using namespace CVLN;
 using ui::Placement;
-using ui::TextAnchor;
 
 namespace content::race_hud {
 
@@ -39,7 +38,7 @@ class ReplaySpeedLabel final : public Component {
 
 ui::Text* Title(const std::string& name, Transform* parent, float y, const std::string& text, int size, Color c) {
   return Label(name, parent, Placement::Anchored({0.5f, 1}, {0, y}, {760, static_cast<float>(size) + 12}), text, size, c,
-               TextAnchor::MiddleCenter, true);
+               ui::TextAnchor::MiddleCenter, true);
 }
 
 // Restart and exit side by side at the bottom of a panel.
@@ -84,7 +83,7 @@ void Fail(Transform* root, TROVA_RaceUI& hud) {
   hud.failRacePanel = panel->gameObject();
   Transform* p = panel->transform();
   hud.failTitle = Title("FailTitle", p, -20, "", 56, colours::kWarning);
-  hud.failReason = Label("FailReason", p, Placement::Anchored({0.5f, 1}, {0, -100}, {560, 40}), "", 26, look::kText, TextAnchor::MiddleCenter);
+  hud.failReason = Label("FailReason", p, Placement::Anchored({0.5f, 1}, {0, -100}, {560, 40}), "", 26, look::kText, ui::TextAnchor::MiddleCenter);
   LeaveButtons(p, hud, "Fail");
   panel->gameObject()->SetActive(false);
 }
@@ -101,7 +100,7 @@ void Results(Transform* root, TROVA_RaceUI& hud) {
   for (size_t k = 0; k < std::size(banners); ++k) {
     const std::string name = k < RaceTunings().size() ? RaceVehicleName(RaceTunings()[k].name) : std::string();
     ui::Text* t = Label("RaceCompletePanel" + std::to_string(k + 1), c, Placement::Anchored({0.5f, 1}, {0, -62}, {600, 26}), name, 21,
-                        look::kDimText, TextAnchor::MiddleCenter, true);
+                        look::kDimText, ui::TextAnchor::MiddleCenter, true);
     *banners[k] = t->gameObject();
     t->gameObject()->SetActive(false);
   }
@@ -114,7 +113,7 @@ void Results(Transform* root, TROVA_RaceUI& hud) {
   const char* headings[] = {"", "RACER", "VEHICLE", "BEST LAP", "TIME"};
   for (int k = 0; k < 5; ++k)
     Label(std::string("Heading ") + headings[k], race->transform(), Placement::Anchored({0, 1}, {x[k], -4}, {w[k], 24}), headings[k], 15,
-          look::kAccent, TextAnchor::MiddleLeft, true);
+          look::kAccent, ui::TextAnchor::MiddleLeft, true);
   for (int k = 0; k < kMenuRows; ++k)
     hud.raceResults.push_back(RacerRow(
         ui::CreateElement("Result " + std::to_string(k + 1), race->transform(), Placement::Anchored({0, 1}, {0, -32 - 34.0f * k}, {860, 32}))->transform(),
@@ -125,17 +124,17 @@ void Results(Transform* root, TROVA_RaceUI& hud) {
   hud.driftResultsPanel = drift;
   TROVA_RaceUI::DriftResults& d = hud.driftResults;
   Transform* dp = drift->transform();
-  d.totalPoints = Label("TotalPoints", dp, Placement::Anchored({0, 1}, {60, -20}, {520, 52}), "", 40, look::kText, TextAnchor::MiddleLeft, true);
-  d.driftRaceTime = Label("DriftRaceTime", dp, Placement::Anchored({0, 1}, {60, -96}, {520, 34}), "", 27, look::kText, TextAnchor::MiddleLeft);
-  d.bestDrift = Label("BestDrift", dp, Placement::Anchored({0, 1}, {60, -140}, {520, 34}), "", 27, look::kText, TextAnchor::MiddleLeft);
-  d.longestDrift = Label("LongestDrift", dp, Placement::Anchored({0, 1}, {60, -184}, {520, 34}), "", 27, look::kText, TextAnchor::MiddleLeft);
+  d.totalPoints = Label("TotalPoints", dp, Placement::Anchored({0, 1}, {60, -20}, {520, 52}), "", 40, look::kText, ui::TextAnchor::MiddleLeft, true);
+  d.driftRaceTime = Label("DriftRaceTime", dp, Placement::Anchored({0, 1}, {60, -96}, {520, 34}), "", 27, look::kText, ui::TextAnchor::MiddleLeft);
+  d.bestDrift = Label("BestDrift", dp, Placement::Anchored({0, 1}, {60, -140}, {520, 34}), "", 27, look::kText, ui::TextAnchor::MiddleLeft);
+  d.longestDrift = Label("LongestDrift", dp, Placement::Anchored({0, 1}, {60, -184}, {520, 34}), "", 27, look::kText, ui::TextAnchor::MiddleLeft);
   const std::pair<const char*, Color> medals[] = {{"GOLD", colours::kGold}, {"SILVER", colours::kSilver}, {"BRONZE", colours::kBronze}};
   TROVA_RaceUI::ImageRef* medalImages[] = {&d.gold, &d.silver, &d.bronze};
   for (int k = 0; k < 3; ++k) {
     ui::Image* m = ui::CreateImage(std::string(medals[k].first) + "Medal", dp, Placement::Anchored({1, 1}, {-90, -40}, {170, 170}), medals[k].second);
     m->cornerRadius = 85;
     m->raycastTarget = false;
-    Label("Caption", m->transform(), Placement::Stretch(), medals[k].first, 30, Color(0.12f, 0.1f, 0.05f, 1), TextAnchor::MiddleCenter, true);
+    Label("Caption", m->transform(), Placement::Stretch(), medals[k].first, 30, Color(0.12f, 0.1f, 0.05f, 1), ui::TextAnchor::MiddleCenter, true);
     *medalImages[k] = m;
     m->gameObject()->SetActive(false);
   }
@@ -143,9 +142,9 @@ void Results(Transform* root, TROVA_RaceUI& hud) {
 
   // What the race paid, and the controls.
   TROVA_RaceUI::Rewards& rw = hud.rewardTexts;
-  rw.rewardCurrency = Label("RewardCurrency", c, Placement::Anchored({0.5f, 0}, {0, 104}, {400, 40}), "", 32, colours::kGold, TextAnchor::MiddleCenter, true);
-  rw.rewardVehicle = Label("RewardVehicle", c, Placement::Anchored({0, 0}, {40, 104}, {200, 30}), "", 20, look::kText, TextAnchor::MiddleLeft);
-  rw.rewardTrack = Label("RewardTrack", c, Placement::Anchored({1, 0}, {-240, 104}, {200, 30}), "", 20, look::kText, TextAnchor::MiddleRight);
+  rw.rewardCurrency = Label("RewardCurrency", c, Placement::Anchored({0.5f, 0}, {0, 104}, {400, 40}), "", 32, colours::kGold, ui::TextAnchor::MiddleCenter, true);
+  rw.rewardVehicle = Label("RewardVehicle", c, Placement::Anchored({0, 0}, {40, 104}, {200, 30}), "", 20, look::kText, ui::TextAnchor::MiddleLeft);
+  rw.rewardTrack = Label("RewardTrack", c, Placement::Anchored({1, 0}, {-240, 104}, {200, 30}), "", 20, look::kText, ui::TextAnchor::MiddleRight);
   ui::Button* view = TextButton("ViewReplayButton", c, Placement::Anchored({0.5f, 0}, {-230, 26}, {200, 58}), "REPLAY", colours::kButton);
   view->onClick.AddListener(&hud, [] {
     if (TROVA_ReplayManager* replay = TROVA_ReplayManager::instance.get()) replay->ViewReplay();
@@ -168,7 +167,7 @@ void Replay(Transform* root, TROVA_RaceUI& hud) {
   ui::Image* dot = ui::CreateImage("RecordDot", tag->transform(), Placement::Anchored({0, 0.5f}, {18, 0}, {20, 20}), colours::kWarning);
   dot->cornerRadius = 10;
   dot->raycastTarget = false;
-  Label("ReplayCaption", tag->transform(), Placement::Anchored({0, 0.5f}, {50, 0}, {130, 40}), "REPLAY", 30, look::kText, TextAnchor::MiddleLeft, true);
+  Label("ReplayCaption", tag->transform(), Placement::Anchored({0, 0.5f}, {50, 0}, {130, 40}), "REPLAY", 30, look::kText, ui::TextAnchor::MiddleLeft, true);
 
   // The controls along the bottom middle (the cinematic camera frames the racers away from it).
   Transform* bar = Plate("ReplayControls", p, Placement::Anchored({0.5f, 0}, {0, 16}, {900, 124}))->transform();
@@ -209,7 +208,7 @@ void Replay(Transform* root, TROVA_RaceUI& hud) {
       ->onClick.AddListener(&hud, [] {
         if (TROVA_CameraManager* cameras = TROVA_CameraManager::instance.get()) cameras->SwicthBetweenReplayCameras();
       });
-  Label("ReplaySpeed", bar, Placement::Anchored({1, 0}, {-14, 30}, {110, 34}), "", 24, colours::kGold, TextAnchor::MiddleRight, true)
+  Label("ReplaySpeed", bar, Placement::Anchored({1, 0}, {-14, 30}, {110, 34}), "", 24, colours::kGold, ui::TextAnchor::MiddleRight, true)
       ->gameObject()
       ->AddComponent<ReplaySpeedLabel>();
   panel->SetActive(false);
@@ -221,7 +220,7 @@ void NotEnoughMoney(Transform* root, TROVA_RaceUI& hud) {
   Transform* p = panel->transform();
   Title("NotEnoughTitle", p, -22, "NOT ENOUGH COINS", 38, colours::kWarning);
   Label("NotEnoughText", p, Placement::Anchored({0.5f, 1}, {0, -84}, {520, 34}), "A restart costs the entry fee again.", 23, look::kText,
-        TextAnchor::MiddleCenter);
+        ui::TextAnchor::MiddleCenter);
   TROVA_RaceUI* h = &hud;
   TextButton("NotEnoughBackButton", p, Placement::Anchored({0.5f, 0}, {-115, 26}, {200, 58}), "BACK", colours::kButton)
       ->onClick.AddListener(h, [h] { h->UpdateUIPanels(); });
