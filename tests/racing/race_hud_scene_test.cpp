@@ -1,6 +1,7 @@
-// The race HUD's layout in a race on the oval, at the reference size and on smaller and larger 16:9
-// screens: every piece on screen, none over another (the HUD's cards and gauges, the standings,
-// the minimap, the race controls), and none over the player's racer in the chase view for a lap.
+// The race HUD in a race on the oval: its layout at the reference size and on smaller and larger
+// 16:9 screens (every piece on screen, none over another — the HUD's cards and gauges, the
+// standings, the minimap, the race controls — and none over the player's racer in the chase view
+// for a lap), and the gauges reading the player's bus.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,16 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/format.h"
+#include "engine/core/math/mathf.h"
 #include "engine/render/screen.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "racing/camera_manager.h"
 #include "racing/mobile_controls.h"
+#include "racing/race_ui.h"
+#include "racing/race_vehicle.h"
 #include "racing/racer_body.h"
 #include "racing/statistics.h"
 #include "tests/racing/race_scene_fixture.h"
@@ -26,7 +33,7 @@ struct Piece {
   Rect rect;  // screen pixels
 };
 
-class HudLayout : public racetest::OvalRace {
+class HudInARace : public racetest::OvalRace {
  protected:
   void TearDown() override { Screen::SetSize(1280, 720); }
 
@@ -63,7 +70,7 @@ class HudLayout : public racetest::OvalRace {
   }
 };
 
-TEST_F(HudLayout, EveryPieceOnScreenNoneOverAnotherAndNoneOverTheRacerInTheChaseView) {
+TEST_F(HudInARace, EveryPieceOnScreenNoneOverAnotherAndNoneOverTheRacerInTheChaseView) {
   struct Size {
     int width, height;
   } sizes[] = {{1280, 720}, {854, 480}, {1920, 1080}};
@@ -99,6 +106,36 @@ TEST_F(HudLayout, EveryPieceOnScreenNoneOverAnotherAndNoneOverTheRacerInTheChase
       return Player()->finishedRace || !covered.empty();
     }, 120));
     EXPECT_EQ(covered, "");
+  }
+}
+
+TEST_F(HudInARace, TheGaugesReadTheBussSpeedInItsUnitItsGearTheNeedleLawAndTheNitroLeft) {
+  content::RaceSceneSetup s;
+  s.racers = 2;
+  s.laps = 1;
+  Race(s);
+  ASSERT_TRUE(Started());
+  h.Seconds(6);
+  RaceVehicle* bus = Player()->GetComponent<RaceVehicle>();
+  const TROVA_RaceUI::VehicleUI& g = TROVA_RaceUI::instance->vehicleUI;
+  ASSERT_TRUE(g.currentSpeed && g.currentGear && g.needle && g.nitroBar);
+  bus->nitroCapacity = 0.4f;
+  for (SpeedUnit unit : {SpeedUnit::KPH, SpeedUnit::MPH}) {
+    bus->_speedUnit = unit;
+    h.Frame();
+    const int gearBefore = bus->currentGear;  // a shift may come after the HUD's frame
+    h.Frame();
+    ASSERT_GT(bus->currentSpeed, 5);
+    const char* name = unit == SpeedUnit::KPH ? "KPH" : "MPH";
+    SCOPED_TRACE(name);
+    EXPECT_EQ(g.currentSpeed->text, ToString(bus->currentSpeed, "F0") + name);  // "98KPH"
+    EXPECT_TRUE(g.currentGear->text == std::to_string(bus->currentGear) || g.currentGear->text == std::to_string(gearBefore))
+        << g.currentGear->text;
+    // -20 + 240 x (speed / 220 x 0.85), the needle at -(rotation - 80) degrees.
+    const float rotation = -20 + 240 * std::clamp(bus->currentSpeed / 220 * 0.85f, 0.0f, 1.0f);
+    EXPECT_NEAR(g.needleRotation, rotation, 0.01f);
+    EXPECT_NEAR(Mathf::DeltaAngle(g.needle->localEulerAngles().z, -(rotation - 80)), 0, 0.05f);
+    EXPECT_FLOAT_EQ(g.nitroBar->fillAmount, bus->nitroCapacity);
   }
 }
 
