@@ -251,7 +251,7 @@ size_t GhostFrames() {
   return playback ? playback->vehicleState.size() : 0;
 }
 
-TEST_F(RaceTypes, AfterASlowerLapTheTimeTrialRacesTheGhostOfTheBestLapAgain) {
+TEST_F(RaceTypes, TheGhostLeavesAtItsLapsEndAndAfterASlowerLapTheBestLapsGhostDrivesAgain) {
   content::RaceSceneSetup s;
   s.raceType = RaceType::TimeTrial;
   Race(s);
@@ -267,7 +267,13 @@ TEST_F(RaceTypes, AfterASlowerLapTheTimeTrialRacesTheGhostOfTheBestLapAgain) {
   bus->controllable = false;
   h.Seconds(4);
   bus->controllable = true;
-  ASSERT_TRUE(Until([&] { return p->lap == 3; }, 120));
+  // The first lap's ghost, faster, reaches the end of its lap first and leaves.
+  bool left = false;
+  ASSERT_TRUE(Until([&] {
+    left = left || !GhostCar();
+    return p->lap == 3;
+  }, 120));
+  EXPECT_TRUE(left);
   h.Frames(2);
   EXPECT_GT(p->lastLapDriven, bestTime + 2);
   EXPECT_EQ(p->bestLapCounter, bestTime);
