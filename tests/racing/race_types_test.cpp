@@ -390,6 +390,30 @@ TEST_F(RaceTypes, ATimedDriftRaceIsOneRacerWithADriftScorerFinishedByTheClock) {
   EXPECT_EQ(p->rank, DriftMedal(scorer->totalDriftPoints, race->goldDriftPoints, race->silverDriftPoints, race->bronzeDriftPoints));
 }
 
+// A drift still running when the clock ends is banked at the line, before the medal is decided.
+TEST_F(RaceTypes, ADriftRunningAtTheEndOfATimedDriftRaceCountsTowardsItsMedal) {
+  content::RaceSceneSetup s;
+  s.raceType = RaceType::Drift;
+  s.driftTime = 20;
+  Race(s);
+  TROVA_Statistics* p = Player();
+  auto* scorer = p->GetComponent<TROVA_DriftPointController>();
+  ASSERT_TRUE(scorer);
+  ASSERT_TRUE(Started());
+  ASSERT_TRUE(Until([&] { return p->totalTimeCounter >= 19.5f; }, 21));
+  scorer->currentDriftPoints = race->goldDriftPoints + 100;  // a long slide, not yet banked
+  scorer->currentDriftTime = 6;
+  ASSERT_TRUE(Until([&] { return p->finishedRace; }, 2));
+  EXPECT_GE(scorer->totalDriftPoints, race->goldDriftPoints);
+  EXPECT_EQ(p->rank, 1);  // gold, at the line
+  h.Seconds(3.5);
+  ASSERT_EQ(race->_raceState, RaceState::Complete);
+  const TROVA_RaceUI::DriftResults& d = TROVA_RaceUI::instance->driftResults;
+  EXPECT_TRUE(d.gold->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(d.bronze->gameObject()->activeSelf());
+  EXPECT_EQ(Shown(d.totalPoints).substr(0, 15), "Total Points : ");
+}
+
 // The plain lap driver cannot reverse: a racer it cannot move for 10 s is put back at its last node
 // by the race (the race AI asks for that itself).
 TEST_F(RaceTypes, ARacerTheLapDriverCannotMoveForTenSecondsIsPutBackOnTheTrack) {
