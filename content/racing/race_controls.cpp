@@ -8,7 +8,6 @@
 using namespace engine;
 using namespace CVLN;
 using ui::Placement;
-using ui::TextAnchor;
 using Action = TROVA_UIButton::ButtonAction;
 
 namespace content {
@@ -25,7 +24,7 @@ TROVA_UIButton* ControlButton(const std::string& name, Transform* parent, const 
                         Color face = kControlFace) {
   ui::Image* plate = ui::CreateImage(name, parent, p, face);
   plate->cornerRadius = std::min(p.size.x, p.size.y) * 0.5f;
-  ui::Text* text = ui::CreateText(name + "Label", plate->transform(), Placement::Stretch(), label, size, Color::white(), TextAnchor::MiddleCenter);
+  ui::Text* text = ui::CreateText(name + "Label", plate->transform(), Placement::Stretch(), label, size, Color::white(), ui::TextAnchor::MiddleCenter);
   text->fontStyle = ui::FontStyle::Bold;
   text->raycastTarget = false;
   auto* b = plate->gameObject()->AddComponent<TROVA_UIButton>();
