@@ -114,8 +114,8 @@ TEST(GhostFile, ADamagedTruncatedForeignOrNewerFileIsRefusedSayingWhy) {
     const char* reason;  // part of the error
   } cases[] = {
       {"empty", [](auto& b) { b.clear(); }, "too short"},
-      {"cut in the header", [](auto& b) { b.resize(30); }, "too short"},
-      {"cut in the frames", [](auto& b) { b.resize(b.size() - 100); }, "bytes where"},
+      {"cut in the header", [](auto& b) { b.erase(b.begin() + 30, b.end()); }, "too short"},
+      {"cut in the frames", [](auto& b) { b.erase(b.end() - 100, b.end()); }, "bytes where"},  // erase: GCC 12 takes resize for a huge memset
       {"cut by its checksum's last byte", [](auto& b) { b.pop_back(); }, "bytes where"},
       {"a byte too long", [](auto& b) { b.push_back(std::byte{0}); }, "bytes where"},
       {"another kind of file", [](auto& b) { b[0] = std::byte{'P'}; }, "not a ghost file"},
