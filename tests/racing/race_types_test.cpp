@@ -256,28 +256,30 @@ TEST_F(RaceTypes, TheGhostLeavesAtItsLapsEndAndAfterASlowerLapTheBestLapsGhostDr
   s.raceType = RaceType::TimeTrial;
   Race(s);
   TROVA_Statistics* p = Player();
-  ASSERT_TRUE(Until([&] { return p->lap == 2; }, 120));
+  // The first lap starts from a standstill behind the line; the second is a flying lap, the best.
+  ASSERT_TRUE(Until([&] { return p->lap == 3; }, 240));
   h.Frames(2);
   const size_t best = GhostFrames();
   const float bestTime = p->bestLapCounter;
   ASSERT_GT(best, 500u);
-  // Lap 2: the bus is held back for four seconds, so the lap is slower than the first.
+  ASSERT_EQ(bestTime, p->lastLapDriven);
+  // Lap 3: the bus is held where it stands for four seconds, so the lap is slower by about those.
   h.Seconds(3);
   RaceVehicle* bus = p->GetComponent<RaceVehicle>();
-  bus->controllable = false;
+  bus->rigid->isKinematic = true;
   h.Seconds(4);
-  bus->controllable = true;
-  // The first lap's ghost, faster, reaches the end of its lap first and leaves.
+  bus->rigid->isKinematic = false;
+  // The best lap's ghost, faster, reaches the end of its lap first and leaves.
   bool left = false;
   ASSERT_TRUE(Until([&] {
     left = left || !GhostCar();
-    return p->lap == 3;
+    return p->lap == 4;
   }, 120));
   EXPECT_TRUE(left);
   h.Frames(2);
   EXPECT_GT(p->lastLapDriven, bestTime + 2);
   EXPECT_EQ(p->bestLapCounter, bestTime);
-  EXPECT_EQ(GhostFrames(), best);  // the first lap's ghost again, not the slower lap's
+  EXPECT_EQ(GhostFrames(), best);  // the best lap's ghost again, not the slower lap's
 }
 
 TEST_F(RaceTypes, ATimeTrialsBestLapIsStoredAndItsGhostDrivesFromTheLineInTheNextGameADamagedOneIsRefused) {
