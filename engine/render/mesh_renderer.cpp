@@ -21,6 +21,12 @@ void Renderer::SetSharedMaterial(std::shared_ptr<Material> m) {
   if (!ownedMaterial_.empty()) ownedMaterial_[0] = false;
 }
 
+void Renderer::SetSharedMaterial(size_t index, std::shared_ptr<Material> m) {
+  if (sharedMaterials.size() <= index) sharedMaterials.resize(index + 1);
+  sharedMaterials[index] = std::move(m);
+  if (index < ownedMaterial_.size()) ownedMaterial_[index] = false;
+}
+
 std::shared_ptr<Material> Renderer::material() {
   if (sharedMaterials.empty()) sharedMaterials.push_back(std::make_shared<Material>());
   if (ownedMaterial_.size() < sharedMaterials.size()) ownedMaterial_.resize(sharedMaterials.size(), false);

@@ -32,6 +32,8 @@ class Renderer : public Component {
 
   std::shared_ptr<Material> sharedMaterial() const { return sharedMaterials.empty() ? nullptr : sharedMaterials[0]; }
   void SetSharedMaterial(std::shared_ptr<Material> m);
+  // Material `index` (the list grows to hold it; new slots are empty and draw nothing).
+  void SetSharedMaterial(size_t index, std::shared_ptr<Material> m);
   // A copy of material 0 owned by this renderer (made once), so changing it touches nobody else.
   std::shared_ptr<Material> material();
   std::vector<std::shared_ptr<Material>>& materials();  // all made per-instance
