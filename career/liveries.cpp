@@ -27,7 +27,7 @@ int LiveryBusNamed(std::string_view name, std::string_view prefix, std::string_v
 int StoredLivery(int bus) { return PlayerPrefs::GetInt(bus == kBomb ? PrefKeys::LiveryBomb : PrefKeys::Livery(bus)); }
 void StoreLivery(int bus, int k) { PlayerPrefs::SetInt(bus == kBomb ? PrefKeys::LiveryBomb : PrefKeys::Livery(bus), k); }
 
-void PaintParts(const std::vector<GameObject*>& parts, const LiveryMaterials& list, int index, int materialIndex,
+void PaintParts(const std::vector<GameObject*>& parts, const LiveryList& list, int index, int materialIndex,
                 Handle<Renderer>& rend) {
   for (GameObject* g : parts)
     if (g) livery::Paint(*g, list, index, materialIndex, &rend);
@@ -35,7 +35,7 @@ void PaintParts(const std::vector<GameObject*>& parts, const LiveryMaterials& li
 
 }  // namespace
 
-bool livery::Paint(GameObject& part, const LiveryMaterials& list, int index, int materialIndex, Handle<Renderer>* painted) {
+bool livery::Paint(GameObject& part, const LiveryList& list, int index, int materialIndex, Handle<Renderer>* painted) {
   if (index < 0 || index >= static_cast<int>(list.size()) || !list[static_cast<size_t>(index)]) return false;
   if (materialIndex < 0) return false;
   auto* r = part.GetComponent<Renderer>();
@@ -83,7 +83,7 @@ void TROVA_ColorApplier::PaintShown(bool logUnknown) {
     return;
   }
   lastUnknown_.clear();
-  const LiveryMaterials* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6, &mat7bomb};
+  const LiveryList* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6, &mat7bomb};
   const int indices[] = {x, y, z, a, b, c, d, bomb};
   PaintParts(GameObject::FindGameObjectsWithTag("Hi"), *lists[bus], indices[bus], materialIndex, rend);
 }
@@ -146,7 +146,7 @@ void TROVA_something::PaintShown() {
   if (!shown) return;
   int bus = LiveryBusNamed(shown->name, "bus", "", false);
   if (bus == kNoBus || bus > 5) bus = 6;
-  const LiveryMaterials* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
+  const LiveryList* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
   const int indices[] = {x, y, z, a, b, c, d};
   PaintParts(GameObject::FindGameObjectsWithTag("Traffic"), *lists[bus], indices[bus], materialIndex, rend);
 }
@@ -198,7 +198,7 @@ Routine TROVA_colormanager::wait() {
   Debug::Log(shown->name);
   int bus = LiveryBusNamed(shown->name, "PlayerCar", "", false);
   if (bus == kNoBus || bus > 5) bus = 6;
-  const LiveryMaterials* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
+  const LiveryList* lists[] = {&mat, &mat1, &mat2, &mat3, &mat4, &mat5, &mat6};
   const int indices[] = {x, y, z, a, b, c, d};
   std::vector<GameObject*> parts;
   for (const auto& h : player)

@@ -18,14 +18,14 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 
-using LiveryMaterials = std::vector<std::shared_ptr<engine::Material>>;
+using LiveryList = std::vector<std::shared_ptr<engine::Material>>;
 
 namespace livery {
 inline constexpr int kCount = 5;  // blue, cyan, green, red, yellow
 inline constexpr const char* kNames[kCount] = {"Blue", "Cyan", "Green", "Red", "Yellow"};
 // Sets material `materialIndex` of `part`'s renderer to `list[index]` and enables the renderer;
 // false (nothing changed) when the index is outside the list or the part has no renderer.
-bool Paint(engine::GameObject& part, const LiveryMaterials& list, int index, int materialIndex,
+bool Paint(engine::GameObject& part, const LiveryList& list, int index, int materialIndex,
            engine::Handle<engine::Renderer>* painted = nullptr);
 }  // namespace livery
 
@@ -34,7 +34,7 @@ bool Paint(engine::GameObject& part, const LiveryMaterials& list, int index, int
 // is copied to "bomb".
 class TROVA_ColorApplier : public engine::Component {
  public:
-  LiveryMaterials mat, mat1, mat2, mat3, mat4, mat5, mat6, mat7bomb;
+  LiveryList mat, mat1, mat2, mat3, mat4, mat5, mat6, mat7bomb;
   int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0, bomb = 0;
   engine::Handle<engine::GameObject> tag1;
   engine::Handle<engine::Renderer> rend;
@@ -60,7 +60,7 @@ class TROVA_ColorApplier : public engine::Component {
 // parts "Traffic").
 class TROVA_something : public engine::Component {
  public:
-  LiveryMaterials mat, mat1, mat2, mat3, mat4, mat5, mat6;
+  LiveryList mat, mat1, mat2, mat3, mat4, mat5, mat6;
   int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0;
   engine::Handle<engine::GameObject> tag1;
   engine::Handle<engine::Renderer> rend;
@@ -97,7 +97,7 @@ class TROVA_something : public engine::Component {
 // Paints the player's bus of a race scene ("PlayerCar1".."PlayerCar7") once, half a second in.
 class TROVA_colormanager : public engine::Component {
  public:
-  LiveryMaterials mat, mat1, mat2, mat3, mat4, mat5, mat6;
+  LiveryList mat, mat1, mat2, mat3, mat4, mat5, mat6;
   int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0;
   engine::Handle<engine::GameObject> tag1;
   engine::Handle<engine::Renderer> rend;

@@ -4,6 +4,7 @@
 #include "content/audio/sounds.h"
 #include "content/highway/highway_scene.h"
 #include "content/layers.h"
+#include "content/levels/level_scene.h"
 #include "content/menu/main_menu.h"
 #include "content/menu/start_scenes.h"
 #include "content/racing/race_proving_ground.h"
@@ -39,6 +40,7 @@ void RegisterScenes() {
   InstallSceneSound();
   SceneManager::Register(6, "RaceSetup", BuildRaceSetupScene);
   SceneManager::Register(7, "CircuitRace", BuildCircuitRaceScene);
+  RegisterLevelScenes();
 }
 
 int BusesOffered(std::string_view sceneName) {

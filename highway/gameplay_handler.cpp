@@ -1,5 +1,7 @@
 #include "highway/gameplay_handler.h"
 
+#include <algorithm>
+
 #include "career/admob.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/engine.h"
@@ -138,7 +140,7 @@ void TROVA_ZR_GamePlayHandler::PaintLivery() {
   for (const auto& [name, pick] : choices) {
     if (tag1->name != name) continue;
     const Materials& list = *pick.first;
-    // A stored livery index outside the list keeps the bus's own paint.
+    // A stored livery index outside the list paints nothing.
     if (pick.second >= 0 && pick.second < static_cast<int>(list.size())) paint = list[static_cast<size_t>(pick.second)];
   }
   if (!paint) return;
@@ -146,7 +148,7 @@ void TROVA_ZR_GamePlayHandler::PaintLivery() {
     if (auto* r = g->GetComponent<MeshRenderer>()) {
       rend = r;
       r->SetEnabled(true);
-      r->SetSharedMaterial(paint);
+      r->SetSharedMaterial(static_cast<size_t>(std::max(0, liveryMaterialIndex)), paint);
     }
   }
 }

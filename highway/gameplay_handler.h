@@ -46,6 +46,7 @@ class TROVA_ZR_GamePlayHandler : public HighwayRun {
   engine::Handle<engine::GameObject> backgroundsound;
   // Livery paints of the seven player buses and of the bomb bus, by livery index.
   Materials mat, mat1, mat2, mat3, mat4, mat5, mat6, mat7bomb;
+  int liveryMaterialIndex = 0;  // which of a painted part's materials the livery replaces
   int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0, bomb = 0;
   engine::Handle<engine::Renderer> rend;
   engine::Handle<engine::GameObject> tag1;

@@ -309,7 +309,7 @@ Routine TROVA_RaceUI::PaintPlayer(float after) {
     if (auto* r = g->GetComponent<MeshRenderer>()) {
       rend = r;
       r->SetEnabled(true);
-      r->SetSharedMaterial(paint);
+      r->SetSharedMaterial(static_cast<size_t>(std::max(0, liveryMaterialIndex)), paint);
     }
   }
 }

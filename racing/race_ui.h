@@ -118,6 +118,7 @@ class TROVA_RaceUI : public engine::Component {
   // The liveries of each bus model, by the colour index stored under "x", "y", "z", "a", "b",
   // "c", "d" (PlayerCar1 .. PlayerCar6, and any other bus).
   Materials mat, mat1, mat2, mat3, mat4, mat5, mat6;
+  int liveryMaterialIndex = 0;  // which of a painted part's materials the livery replaces
   int x = 0, y = 0, z = 0, a = 0, b = 0, c = 0, d = 0;
   engine::Handle<engine::MeshRenderer> rend;
   ObjectRef tag1;            // the player's object

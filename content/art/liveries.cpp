@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/art/materials.h"
+#include "content/art/palette.h"
 #include "engine/core/engine.h"
 
 using namespace engine;
@@ -11,35 +12,22 @@ using namespace engine;
 namespace content::art {
 
 namespace {
-// The garage's colours, after each bus's own paint.
-constexpr Color kLiveryColours[] = {
-    Color::FromBytes(236, 238, 240),  // white
-    Color::FromBytes(24, 92, 178),    // blue
-    Color::FromBytes(46, 132, 74),    // green
-    Color::FromBytes(247, 181, 0),    // yellow
-    Color::FromBytes(28, 28, 30),     // black
-    Color::FromBytes(120, 40, 150),   // purple
-};
-
+// Copies of the model's own band paint (its gloss and wear) in the five livery colours.
 Liveries MakeLiveries(std::optional<BusKind> kind, std::string_view busTemplate) {
   std::shared_ptr<Material> own;
-  if (kind) own = GetMaterial("Paint/" + GetBusInfo(*kind).name);
-  if (!own) own = GetMaterial("Paint/Coach");
-  Liveries list{own};
-  int i = 1;
-  for (Color c : kLiveryColours) {
+  if (kind) own = GetMaterial("Accent/" + GetBusInfo(*kind).name);
+  if (!own) own = GetMaterial("Accent/Coach");
+  Liveries list;
+  for (int i = 0; i < palette::kLiveryCount; ++i) {
     auto m = own->Clone();
-    m->name = std::string(busTemplate) + "/Livery" + std::to_string(i++);
-    m->color = c;
+    m->name = std::string(busTemplate) + "/Livery" + std::to_string(i);
+    m->color = palette::kLiveries[i];
     list.push_back(std::move(m));
   }
   return list;
 }
-}  // namespace
 
-namespace {
-// Per engine, like the art's materials they start from: the first list is the bus's own paint,
-// which the garage repaints in place, and a repaint must not leak into the next engine.
+// Per engine, like the art's materials they start from.
 struct LiveryCache {
   std::map<std::string, Liveries, std::less<>> lists;
 };

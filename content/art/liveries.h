@@ -1,7 +1,9 @@
 #pragma once
-// The paints a bus can wear, by livery index: 0 is the bus model's own factory paint, the rest are
-// the garage's colours. The highway's run, the livery screen and the race HUD paint from these
-// lists, so an index stored by one means the same paint to the others.
+// The liveries a bus can wear, by livery index 0..4 (blue, cyan, green, red, yellow: the palette's
+// kLiveries): paints for the bands of the body (its material kLiveryMaterial), so the garage's
+// paint of the body itself stays. The highway's run, the livery showroom, the colour picker, the
+// garage and the race HUD paint from these lists, so an index stored by one means the same paint
+// to the others.
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -14,9 +16,12 @@ namespace content::art {
 
 using Liveries = std::vector<std::shared_ptr<engine::Material>>;
 
-// The paints of the bus `busTemplate` ("PlayerCar1" .. "PlayerCar7", "BombedBus", names the
-// materials) of model `kind`; without a model, the coach's paint stands for its own. Made once per
-// template name, per engine.
+// Which of the body's materials a livery replaces (0 paint, 1 trim, 2 the livery's bands).
+inline constexpr int kLiveryMaterial = 2;
+
+// The five livery paints of the bus `busTemplate` ("PlayerCar1" .. "PlayerCar7", "BombedBus",
+// names the materials) of model `kind`: copies of the model's own band paint in the five colours;
+// without a model, the coach's. Made once per template name and engine.
 const Liveries& BusLiveries(std::optional<BusKind> kind, std::string_view busTemplate);
 
 }  // namespace content::art

@@ -26,6 +26,17 @@ inline constexpr Color kAccentCream = Color::FromBytes(238, 226, 190);
 inline constexpr Color kAccentTeal = Color::FromBytes(0, 150, 150);
 inline constexpr Color kCargoBoxWhite = Color::FromBytes(240, 240, 236);
 
+// The five liveries a bus can wear on its bands (livery index 0..4): blue, cyan, green, red,
+// yellow.
+inline constexpr Color kLiveries[] = {
+    Color::FromBytes(24, 92, 178),   // blue
+    Color::FromBytes(0, 176, 206),   // cyan
+    Color::FromBytes(46, 150, 74),   // green
+    Color::FromBytes(206, 36, 40),   // red
+    Color::FromBytes(255, 200, 30),  // yellow
+};
+inline constexpr int kLiveryCount = 5;
+
 // The racing motorbike and its rider.
 inline constexpr Color kMotorbikeBlue = Color::FromBytes(22, 104, 214);
 inline constexpr Color kRiderSuit = Color::FromBytes(36, 38, 44);

@@ -182,6 +182,7 @@ void BuildHighway(Scene& scene, Weather weather) {
   run->mat5 = LiveryMaterials("PlayerCar6");
   run->mat6 = LiveryMaterials("PlayerCar7");
   run->mat7bomb = LiveryMaterials("BombedBus");
+  run->liveryMaterialIndex = kLiveryMaterial;
 
   auto* road = GameObject::Create("RoadPooling")->AddComponent<TROVA_ZR_RoadPooling>();
   road->asphaltLayer = LayerMask(1 << LayerMask::NameToLayer("Asphalt"));

@@ -202,6 +202,7 @@ TROVA_RaceUI* BuildRaceHud(GameObject& parent) {
     const RaceTuning& t = RaceTunings()[k];
     *lists[k] = art::BusLiveries(t.kind, t.name);
   }
+  hud->liveryMaterialIndex = art::kLiveryMaterial;
 
   GameObject* race = ui::CreateElement("RacePanel", root, Placement::Stretch())->gameObject();
   hud->racePanel = race;

@@ -1,5 +1,5 @@
 #pragma once
-// The paints a bus can wear, by livery index (content/art/liveries.h), found by its template name.
+// The liveries a bus can wear, by livery index (content/art/liveries.h), found by its template name.
 #include <string_view>
 
 #include "content/art/liveries.h"
@@ -7,9 +7,10 @@
 namespace content {
 
 using Liveries = art::Liveries;
+using art::kLiveryMaterial;
 
-// The paints of the bus made by the template `busTemplate` ("PlayerCar1" .. "PlayerCar7",
-// "BombedBus"); an unknown name gets the neutral white list.
+// The five livery paints of the bus made by the template `busTemplate` ("PlayerCar1" ..
+// "PlayerCar7", "BombedBus"; any other name gets a list of its own).
 const Liveries& LiveryMaterials(std::string_view busTemplate);
 
 }  // namespace content

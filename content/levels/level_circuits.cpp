@@ -1,0 +1,209 @@
+#include "content/levels/level_circuits.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/random.h"
+
+using namespace engine;
+
+namespace content {
+
+namespace {
+
+constexpr float kTwoPi = 6.2831853f;
+
+// Words the level names are made of.
+constexpr const char* kPlaceFirst[] = {"PINE", "RIVER", "STONE", "MAPLE", "SUNSET", "HARBOUR", "CEDAR", "IRON", "MEADOW", "NORTH"};
+constexpr const char* kPlaceSecond[] = {"HILL", "BEND", "VALLEY", "RING", "PARK", "LOOP", "RIDGE", "FIELDS", "POINT", "CROSS"};
+
+// The looks the levels cycle through; a seed picks among them so neighbours differ.
+LevelLook LookNamed(int which) {
+  LevelLook l;
+  switch (which % 7) {
+    case 0:  // a clear morning, low warm sun
+      l = {"MORNING", Color::FromBytes(92, 150, 214), Color::FromBytes(236, 210, 178), Color::FromBytes(226, 214, 196),
+           Color::FromBytes(255, 220, 176), Color::FromBytes(170, 170, 186), Color::FromBytes(90, 80, 68),
+           0.0022f, 0.95f, 1.0f, {18, 110, 0}};
+      break;
+    case 1:  // noon
+      l = {"NOON", Color::FromBytes(52, 116, 200), Color::FromBytes(178, 210, 236), Color::FromBytes(182, 210, 234),
+           Color::FromBytes(255, 248, 232), Color::FromBytes(150, 165, 190), Color::FromBytes(84, 80, 72),
+           0.0016f, 1.1f, 1.0f, {62, 200, 0}};
+      break;
+    case 2:  // a hazy afternoon
+      l = {"HAZE", Color::FromBytes(120, 150, 186), Color::FromBytes(214, 212, 200), Color::FromBytes(206, 204, 192),
+           Color::FromBytes(255, 238, 210), Color::FromBytes(170, 168, 164), Color::FromBytes(96, 90, 80),
+           0.0058f, 0.85f, 1.05f, {40, 250, 0}};
+      l.weather = LevelWeather::Haze;
+      break;
+    case 3:  // evening, the sun going down orange
+      l = {"EVENING", Color::FromBytes(58, 70, 132), Color::FromBytes(246, 148, 84), Color::FromBytes(214, 150, 112),
+           Color::FromBytes(255, 160, 92), Color::FromBytes(150, 120, 130), Color::FromBytes(70, 56, 52),
+           0.0028f, 0.8f, 0.85f, {9, 290, 0}};
+      break;
+    case 4:  // rain under a grey sky
+      l = {"RAIN", Color::FromBytes(92, 100, 112), Color::FromBytes(150, 156, 164), Color::FromBytes(128, 134, 142),
+           Color::FromBytes(200, 205, 215), Color::FromBytes(120, 126, 136), Color::FromBytes(60, 62, 66),
+           0.0075f, 0.45f, 0.9f, {55, 40, 0}};
+      l.weather = LevelWeather::Rain;
+      break;
+    case 5:  // night: moonlight and the buses' own lamps
+      l = {"NIGHT", Color::FromBytes(8, 12, 30), Color::FromBytes(30, 40, 70), Color::FromBytes(18, 24, 42),
+           Color::FromBytes(150, 170, 230), Color::FromBytes(46, 56, 88), Color::FromBytes(22, 22, 28),
+           0.0035f, 0.3f, 0.6f, {35, 140, 0}};
+      l.night = true;
+      break;
+    default:  // a snowy day
+      l = {"SNOW", Color::FromBytes(150, 170, 196), Color::FromBytes(220, 228, 238), Color::FromBytes(212, 220, 230),
+           Color::FromBytes(245, 245, 255), Color::FromBytes(200, 208, 220), Color::FromBytes(170, 170, 176),
+           0.006f, 0.75f, 1.0f, {40, 20, 0}};
+      l.weather = LevelWeather::Snow;
+      break;
+  }
+  return l;
+}
+
+// The circuit's control points: a start straight along +z at x = r0 (the grid behind the line,
+// the first bend well after it), then points round a centre at growing angles, so the loop never
+// crosses itself, with their distance from the centre, the loop's stretch and its hills drawn
+// from the seed.
+struct Shape {
+  int points;        // round the loop, besides the straight
+  float radius;      // m
+  float wobble;      // how far each point's distance may stray, fraction of the radius
+  float stretch;     // x over z
+  float hills;       // m of height either way
+  float width;       // m, kerb to kerb
+  float bank;        // degrees at the bends
+};
+
+Shape ShapeOf(int style, RandomSource& r) {
+  switch (style) {
+    case 0:  // fast and open: few bends, long straights
+      return {5 + r.Range(0, 2), r.Range(150.0f, 190.0f), 0.12f, r.Range(1.3f, 1.6f), r.Range(0.0f, 2.0f), r.Range(13.0f, 15.0f), 3};
+    case 1:  // technical: many bends close together
+      return {10 + r.Range(0, 3), r.Range(110.0f, 140.0f), 0.3f, r.Range(0.9f, 1.2f), r.Range(0.0f, 3.0f), r.Range(10.0f, 12.0f), 0};
+    case 2:  // hills
+      return {7 + r.Range(0, 2), r.Range(130.0f, 165.0f), 0.2f, r.Range(1.0f, 1.35f), r.Range(6.0f, 10.0f), r.Range(11.0f, 13.0f), 2};
+    default:  // sweepers on banked bends
+      return {8 + r.Range(0, 2), r.Range(140.0f, 180.0f), 0.18f, r.Range(1.1f, 1.5f), r.Range(1.0f, 4.0f), r.Range(12.0f, 14.5f), 7};
+  }
+}
+
+art::CircuitLayout LayoutOf(int level, RandomSource& r) {
+  const int style = (level * 3 + 1) % 4;
+  const Shape s = ShapeOf(style, r);
+  art::CircuitLayout l;
+  char name[16];
+  std::snprintf(name, sizeof name, "Level%02d", level);
+  l.name = name;
+  l.roadWidth = s.width;
+  l.railOffset = 6.0f + r.Range(0.0f, 3.0f);
+
+  // The loop in polar form round the origin, x = stretch · d · cos a, z = d · sin a: the start
+  // line at a = 0 heading +z.
+  const float r0 = s.radius * s.stretch;
+  std::vector<Vector3> pts;
+  std::vector<float> banks;
+  pts.push_back({r0, 0, 0});
+  pts.push_back({r0, 0, 75});
+  const float a0 = std::atan2(120.0f, r0) + 0.12f, a1 = kTwoPi - std::atan2(90.0f, r0) - 0.12f;
+  float prev = 1;
+  for (int k = 0; k < s.points; ++k) {
+    const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(s.points);
+    const float span = (a1 - a0) / static_cast<float>(s.points);
+    const float a = a0 + t * (a1 - a0) + r.Range(-0.2f, 0.2f) * span;
+    // Neighbours keep within a third of each other's reach, so no bend folds back.
+    float d = 1 + r.Range(-s.wobble, s.wobble);
+    d = std::clamp(d, prev * 0.72f, prev * 1.38f);
+    prev = d;
+    const float h = r.Range(-s.hills, s.hills);
+    pts.push_back({std::cos(a) * s.radius * d * s.stretch, h, std::sin(a) * s.radius * d});
+  }
+  pts.push_back({r0, 0, -90});
+  // Heights: level along the start straight; the hills between.
+  l.controlPoints = pts;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    const bool straight = i < 2 || i + 1 == pts.size();
+    // Positive tips the road down to the right; this loop turns left (anticlockwise from above),
+    // so the bends lean left.
+    banks.push_back(straight || s.bank <= 0 ? 0.0f : -s.bank * r.Range(0.6f, 1.0f));
+  }
+  if (s.bank > 0) l.bankDegrees = banks;
+
+  // Run-offs and gravel traps on some of the bends' outsides (the right of travel on a left bend).
+  const int traps = r.Range(1, 4);
+  const float around = 2 * 3.14159f * s.radius * (1 + s.stretch) * 0.5f;  // about the loop's length
+  for (int k = 0; k < traps; ++k) {
+    art::CircuitVerge v;
+    const bool sand = r.value() < 0.6f;
+    v.name = (sand ? "Gravel" : "Runoff") + std::to_string(k + 1);
+    v.material = sand ? "Ground/Sand" : "Road/Shoulder";
+    v.side = 1;
+    v.from = around * (0.2f + 0.22f * static_cast<float>(k)) + r.Range(0.0f, 40.0f);
+    v.to = v.from + r.Range(50.0f, 110.0f);
+    v.inner = 0.3f;
+    v.outer = r.Range(4.0f, std::max(4.5f, l.railOffset - 0.5f));
+    l.verges.push_back(v);
+  }
+  return l;
+}
+
+// What stands round the circuit: a town's buildings, or hills (the default ring).
+std::vector<FarScenery> FarOf(const art::CircuitLayout& l, RandomSource& r, bool town) {
+  std::vector<FarScenery> far;
+  float reach = 0;
+  for (const Vector3& p : l.controlPoints) reach = std::max(reach, std::hypot(p.x, p.z));
+  if (!town) {
+    const int hills = 7 + r.Range(0, 5);
+    for (int k = 0; k < hills; ++k) {
+      const float a = static_cast<float>(k) / static_cast<float>(hills) * kTwoPi + r.Range(-0.25f, 0.25f);
+      const float d = reach + r.Range(170.0f, 320.0f);
+      far.push_back({r.value() < 0.4f ? "Art/Hill_Small" : "Art/Hill_Large", {std::cos(a) * d, 0, std::sin(a) * d}, r.Range(0.0f, 360.0f)});
+    }
+    return far;
+  }
+  constexpr const char* kBuildings[] = {"Art/Building_House", "Art/Building_Low", "Art/Building_Mid", "Art/Building_Tower"};
+  const int blocks = 26 + r.Range(0, 12);
+  for (int k = 0; k < blocks; ++k) {
+    const float a = static_cast<float>(k) / static_cast<float>(blocks) * kTwoPi + r.Range(-0.05f, 0.05f);
+    const float d = reach + r.Range(70.0f, 150.0f);
+    const int kind = std::min(3, static_cast<int>(r.Range(0.0f, 4.0f) * (d > reach + 110 ? 1.0f : 0.7f)));
+    // Facing the circuit.
+    const float yaw = -a * 57.29578f - 90;
+    far.push_back({kBuildings[kind], {std::cos(a) * d, 0, std::sin(a) * d}, yaw});
+  }
+  return far;
+}
+
+LevelCircuit MakeLevel(int level) {
+  RandomSource r(0x1E7E1u + static_cast<uint64_t>(level) * 7919u);
+  LevelCircuit c;
+  c.level = level;
+  c.layout = LayoutOf(level, r);
+  c.look = LookNamed((level * 5 + r.Range(0, 2)) % 7);
+  c.far = FarOf(c.layout, r, level % 3 == 2);
+  c.title = "LEVEL " + std::to_string(level) + " - " + LevelPlaceName(level);
+  return c;
+}
+
+}  // namespace
+
+std::string LevelPlaceName(int level) {
+  const int i = std::clamp(level, 1, kLevelCount) - 1;
+  return std::string(kPlaceFirst[i % 10]) + " " + kPlaceSecond[(i * 3 + i / 10) % 10];
+}
+
+const LevelCircuit& GetLevelCircuit(int level) {
+  static const std::array<LevelCircuit, kLevelCount> levels = [] {
+    std::array<LevelCircuit, kLevelCount> all;
+    for (int n = 1; n <= kLevelCount; ++n) all[static_cast<size_t>(n - 1)] = MakeLevel(n);
+    return all;
+  }();
+  return levels[static_cast<size_t>(std::clamp(level, 1, kLevelCount) - 1)];
+}
+
+}  // namespace content
