@@ -54,12 +54,20 @@ void LevelUnlockScreen::Buy(int slot) {
   // The coins and the level reach the disk together.
   PlayerPrefs::Save();
   SetShown(popupbought.get(), true);
+  popupOpen_ = true;
   StartCoroutine("popuplevelbought", popuplevelbought());
   HideSlot(slot);
 }
 
 Routine LevelUnlockScreen::popuplevelbought() {
   co_await WaitForSeconds(kPopupSeconds);
+  SetShown(popupbought.get(), false);
+  popupOpen_ = false;
+}
+
+void LevelUnlockScreen::OnDisable() {
+  if (!popupOpen_) return;
+  popupOpen_ = false;
   SetShown(popupbought.get(), false);
 }
 

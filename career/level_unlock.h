@@ -46,6 +46,9 @@ class LevelUnlockScreen : public engine::Component {
   engine::Routine popuplevelbought();
 
   void Update() override;
+  // A screen put away while its confirmation is up closes it: the routine that would have closed
+  // it stops with the screen.
+  void OnDisable() override;
   const engine::MethodTable* methods() const override;
 
  protected:
@@ -55,6 +58,7 @@ class LevelUnlockScreen : public engine::Component {
   void Buy(int slot);
   void HideSlot(int slot);
   int screen_;
+  bool popupOpen_ = false;  // this screen showed the confirmation and it has not closed yet
 };
 
 // Screen s's own name and scene instance.
@@ -63,7 +67,10 @@ class LevelUnlockOf : public LevelUnlockScreen {
  public:
   LevelUnlockOf() : LevelUnlockScreen(Screen) {}
   void OnEnable() override { _instance.Claim(static_cast<LevelUnlockOf&>(*this)); }
-  void OnDisable() override { _instance.Release(*this); }
+  void OnDisable() override {
+    _instance.Release(*this);
+    LevelUnlockScreen::OnDisable();
+  }
 
  protected:
   static inline engine::SceneInstance<LevelUnlockOf> _instance;

@@ -22,6 +22,7 @@ std::string OwnedWheel(std::string_view vehicleName, int wheelIndex) {
 
 std::string Level(int level) { return fmt::format("Level{:02d}", level); }
 
+std::string LevelBest(int level) { return Level(level) + "Best"; }
 std::string BestTime(std::string_view sceneName) { return "BestTime" + std::string(sceneName); }
 std::string BestTimeFloat(std::string_view sceneName) { return "BestTimeFloat" + std::string(sceneName); }
 

@@ -139,6 +139,9 @@ std::string OwnedColor(std::string_view vehicleName, std::string_view colourName
 std::string OwnedWheel(std::string_view vehicleName, int wheelIndex);
 // "Level01" .. "Level20" (at least two digits).
 std::string Level(int level);
+// "Level01Best" .. "Level20Best": float, the level's best race time in seconds (our own: the line
+// flow keeps only the last time). Absent until the level is first finished.
+std::string LevelBest(int level);
 // "BestTime" / "BestTimeFloat" + the scene's name.
 std::string BestTime(std::string_view sceneName);
 std::string BestTimeFloat(std::string_view sceneName);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/format.h"
 #include "engine/core/random.h"
 
 using namespace engine;
@@ -195,6 +196,12 @@ LevelCircuit MakeLevel(int level) {
 std::string LevelPlaceName(int level) {
   const int i = std::clamp(level, 1, kLevelCount) - 1;
   return std::string(kPlaceFirst[i % 10]) + " " + kPlaceSecond[(i * 3 + i / 10) % 10];
+}
+
+std::string LevelTimeText(float seconds) {
+  const long tenths = std::lround(std::max(0.0f, seconds) * 10);
+  return FormatComposite("{0:00}:{1:00}.{2}", {static_cast<double>(tenths / 600), static_cast<double>(tenths / 10 % 60),
+                                               static_cast<double>(tenths % 10)});
 }
 
 const LevelCircuit& GetLevelCircuit(int level) {

@@ -40,5 +40,7 @@ struct LevelCircuit {
 const LevelCircuit& GetLevelCircuit(int level);
 // The level's place name ("PINE HILL").
 std::string LevelPlaceName(int level);
+// A race time as the level screens show it: "01:23.4" (minutes, seconds, tenths).
+std::string LevelTimeText(float seconds);
 
 }  // namespace content

@@ -92,7 +92,6 @@ class LevelClockStarter final : public Component {
 class LevelRecord final : public Component {
  public:
   int level = 1;
-  std::string sceneName;
   Handle<TROVA_StartRace> line;
   Handle<AITROVAScript> opponents;
   Handle<ui::Text> bestText;
@@ -106,20 +105,14 @@ class LevelRecord final : public Component {
     recorded_ = true;
     const float seconds = static_cast<float>(PlayerPrefs::GetInt(PrefKeys::MinSave) * 60 + PlayerPrefs::GetInt(PrefKeys::SecSave)) +
                           PlayerPrefs::GetFloat(PrefKeys::MilliSave) / 10;
-    const std::string floatKey = PrefKeys::BestTimeFloat(sceneName);
-    const float best = PlayerPrefs::GetFloat(floatKey, 0);
+    const std::string key = PrefKeys::LevelBest(level);
+    const float best = PlayerPrefs::GetFloat(key, 0);
     newBest_ = !(best > 0) || seconds < best;
     if (newBest_) {
-      PlayerPrefs::SetFloat(floatKey, seconds);
-      PlayerPrefs::SetString(PrefKeys::BestTime(sceneName), TimeText(seconds));
+      PlayerPrefs::SetFloat(key, seconds);
       PlayerPrefs::Save();
     }
-    if (ui::Text* t = bestText) t->text = (newBest_ ? "NEW BEST " : "BEST ") + PlayerPrefs::GetString(PrefKeys::BestTime(sceneName));
-  }
-  static std::string TimeText(float seconds) {
-    const int tenths = static_cast<int>(std::lround(seconds * 10));
-    return FormatComposite("{0:00}:{1:00}.{2}", {static_cast<double>(tenths / 600), static_cast<double>(tenths / 10 % 60),
-                                                 static_cast<double>(tenths % 10)});
+    if (ui::Text* t = bestText) t->text = (newBest_ ? "NEW BEST " : "BEST ") + LevelTimeText(PlayerPrefs::GetFloat(key));
   }
 
  private:
@@ -140,7 +133,7 @@ class LevelRecord final : public Component {
                        {"MinSave", PlayerPrefs::GetInt(PrefKeys::MinSave)},
                        {"SecSave", PlayerPrefs::GetInt(PrefKeys::SecSave)},
                        {"MilliSave", PlayerPrefs::GetFloat(PrefKeys::MilliSave)},
-                       {"bestTime", PlayerPrefs::GetString(PrefKeys::BestTime(sceneName))},
+                       {"best", PlayerPrefs::GetFloat(PrefKeys::LevelBest(level))},
                        {"newBest", newBest_}}}};
   }
   bool recorded_ = false;
@@ -355,7 +348,6 @@ void BuildLevelScene(Scene& scene, int level) {
 
   auto* record = GameObject::Create("LevelRecord")->AddComponent<LevelRecord>();
   record->level = level;
-  record->sceneName = scene.name();
   record->line = start;
   record->opponents = ai;
   record->bestText = best;

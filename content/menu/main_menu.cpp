@@ -87,6 +87,7 @@ class MenuBack final : public Component {
       if (GameObject* g = d; g && g->activeSelf()) return g->SetActive(false);
     if (GameObject* p = menu->PrivacyPolicy; p && p->activeSelf()) return;  // it wants an answer
     if (GameObject* s = menu->sceneSelectionMenu; s && s->activeSelf()) return menu->EnableMenuhere(menu->modsSelectionMenu);
+    if (GameObject* l = menu->MODELEVEL; l && l->activeSelf()) return menu->EnableMenuhere(menu->multimodepanel);
     for (const Handle<GameObject>* m : {&menu->modsSelectionMenu, &menu->multimodepanel, &menu->carSelectionMenu,
                                         &menu->optionsMenu, &menu->optionsMenu_PP, &menu->creditsMenu})
       if (GameObject* g = *m; g && g->activeSelf()) return g->SetActive(false);
@@ -136,7 +137,7 @@ GameObject* MenuModeCard(Transform* parent, TROVA_ZR_MainMenuHandler& menu, cons
 
 void MenuMainButtons(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
   TROVA_ZR_MainMenuHandler* m = &menu;
-  ui::RectTransform* column = ui::CreateElement("MainButtons", root, Placement::Anchored({0, 1}, {24, -96}, {250, 430}));
+  ui::RectTransform* column = ui::CreateElement("MainButtons", root, Placement::Anchored({0, 1}, {24, -96}, {250, 442}));
   struct Entry {
     const char* name;
     const char* label;
@@ -150,11 +151,13 @@ void MenuMainButtons(Transform* root, TROVA_ZR_MainMenuHandler& menu) {
          m->SingleMultiplayer();
          m->EnableMenuSM();
        }},
-      {"MultiPlayer", "RACE", look::kSlate, 56, [m] { m->multiplayerScene(); }},
-      {"GarageButton", "GARAGE", look::kSlate, 56, [m] { m->EnableMenuhere(m->carSelectionMenu); }},
-      {"OptionsButton", "OPTIONS", look::kSlate, 56, [m] { m->EnableMenuhere(m->optionsMenu_PP); }},
-      {"MoreButton", "MORE", look::kSlate, 56, [m] { m->EnableMenuhere(m->creditsMenu); }},
-      {"QuitButton", "QUIT", Color::FromBytes(96, 52, 52), 56, [m] { m->QuitGame(); }},
+      {"MultiPlayer", "RACE", look::kSlate, 48, [m] { m->multiplayerScene(); }},
+      {"GarageButton", "GARAGE", look::kSlate, 48, [m] { m->EnableMenuhere(m->carSelectionMenu); }},
+      // The livery showroom (scene 8).
+      {"LiveriesButton", "LIVERIES", look::kSlate, 48, [m] { m->SelectScenehere(8); }},
+      {"OptionsButton", "OPTIONS", look::kSlate, 48, [m] { m->EnableMenuhere(m->optionsMenu_PP); }},
+      {"MoreButton", "MORE", look::kSlate, 48, [m] { m->EnableMenuhere(m->creditsMenu); }},
+      {"QuitButton", "QUIT", Color::FromBytes(96, 52, 52), 48, [m] { m->QuitGame(); }},
   };
   float y = 0;
   for (const Entry& e : entries) {
@@ -456,6 +459,7 @@ void BuildMainMenu(Scene& scene) {
   MenuBusBar(root, *menu, *state);
   PlayMenus(root, *menu);
   MoreMenu(root, *menu);
+  menu->MODELEVEL = menu::BuildLevelSelection(root, *menu, back->dialogs);
   menu->carSelectionMenu = menu::BuildGaragePanel(root, *menu);
   TROVA_ZR_MainMenuHandler* m = menu;
   TROVA_GVM_CustomizerExample* workshop = GarageWorkshop(*canvas, *m, *state);

@@ -338,16 +338,41 @@ void TROVA_ZR_MainMenuHandler::PayFee(const Difficulty& d) {
   }
   Interstitial();
   Banner();
+  chosen_ = d;
+  if (GameObject* levels = MODELEVEL) {
+    // The fee waits for the race itself: leaving the level selection costs nothing.
+    if (!levels->activeSelf()) EnableMenuhere(levels);
+    return;
+  }
+  StartPaidRace(kRaceScene);
+}
+
+void TROVA_ZR_MainMenuHandler::PlayLevelhere(int buildIndex) {
+  if (busy_ || chosen_.fee <= 0) return;
+  const int level = buildIndex - kFirstLevelScene + 1;
+  const bool isLevel = level >= 1 && level <= PrefKeys::LevelCount;
+  if (!isLevel && buildIndex != kRaceScene) return;
+  if (isLevel && PlayerPrefs::GetInt(PrefKeys::Level(level)) != 1) return;  // bought levels only
+  if (!purchase::CanAfford(chosen_.fee)) {
+    ShowMenuPart(notenoughmoney, true);
+    return;
+  }
+  StartPaidRace(buildIndex);
+}
+
+void TROVA_ZR_MainMenuHandler::StartPaidRace(int buildIndex) {
+  const Difficulty d = chosen_;
   busy_ = true;
   pendingFee_ = d.fee;
+  raceScene_ = buildIndex;
   StartCoroutine("waitfor", waitfor());
-  purchase::Buy(d.fee, [&] { PlayerPrefs::SetInt(PrefKeys::mullevel, d.level); });
+  purchase::Buy(d.fee, [d] { PlayerPrefs::SetInt(PrefKeys::mullevel, d.level); });
 }
 
 Routine TROVA_ZR_MainMenuHandler::waitfor() {
   ShowMenuPart(loadingScreen, true);
   co_await WaitForSeconds(kLoadDelay);
-  async = SceneManager::LoadSceneAsync(kRaceScene);
+  async = SceneManager::LoadSceneAsync(raceScene_);
   if (!async) {
     // No race to go to: the fee goes back rather than being lost.
     purchase::Credit(pendingFee_);

@@ -35,6 +35,7 @@ class TROVA_ZR_MainMenuHandler : public engine::Component {
   };
   static constexpr Difficulty kEasy{500, 1}, kMedium{1000, 2}, kHard{2000, 3};
   static constexpr int kRaceScene = 7;
+  static constexpr int kFirstLevelScene = 9;  // level n is build index 8 + n
   static constexpr float kLoadDelay = 3;  // s between a scene button (or a fee) and the load
 
   engine::Handle<engine::Transform> carSpawnLocation;
@@ -75,9 +76,17 @@ class TROVA_ZR_MainMenuHandler : public engine::Component {
   void SelectScenehere(int levelIndex);
   void SelectModehere(int _modeIndex);
   void multiplayerScene();
+  // A difficulty opens the level selection (MODELEVEL) when the scene has one; its fee is charged
+  // when a race starts from there (PlayLevelhere). Without a level selection the fee starts the
+  // difficulty race (scene 7) at once.
   void easy();
   void medium();
   void hard();
+  // Our own: starts the race of build index `buildIndex` (a bought level, 9..28, or the difficulty
+  // race, 7) for the difficulty chosen last, charging its fee and writing its "mullevel".
+  void PlayLevelhere(int buildIndex);
+  // The difficulty chosen last (fee 0: none yet).
+  Difficulty chosenDifficulty() const { return chosen_; }
   void QuitGame();
   void ExitGame();
   void noQuit();
@@ -121,6 +130,7 @@ class TROVA_ZR_MainMenuHandler : public engine::Component {
 
  private:
   void PayFee(const Difficulty& d);
+  void StartPaidRace(int buildIndex);
   engine::Routine ShowLoad();
   std::string OwnedKey(int index) const;
   static void Interstitial();
@@ -128,4 +138,6 @@ class TROVA_ZR_MainMenuHandler : public engine::Component {
   static inline engine::SceneInstance<TROVA_ZR_MainMenuHandler> instance_;
   bool busy_ = false;
   int pendingFee_ = 0;  // the fee paid for the race about to load
+  Difficulty chosen_{0, 0};
+  int raceScene_ = kRaceScene;  // the paid race about to load
 };
