@@ -107,8 +107,10 @@ void TROVA_LapTimeManager::Update() {
   c.MilliCount += Time::deltaTime() * 10;
   c.MilliDisplay = ToString(c.MilliCount, "F0");
   SetText(MilliBox.get(), c.MilliDisplay);
+  // A full second carries its overshoot into the next: zeroing it would lose up to a frame a
+  // second, a slow clock.
   if (c.MilliCount >= 10) {
-    c.MilliCount = 0;
+    c.MilliCount -= 10;
     c.SecondCount += 1;
   }
   SetText(SecondBox.get(), TwoDigits(c.SecondCount));

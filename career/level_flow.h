@@ -44,7 +44,7 @@ class TROVA_MyGameManager : public engine::Component {
 
 // The level's clock: minutes, seconds and tenths, counted while the component is active. The
 // counters belong to the whole game (they outlive a scene); a level scene's timer starts them from
-// zero (`resetOnStart`), and the finish zeroes them.
+// zero (`resetOnStart`), and the finish zeroes them. A second that fills carries its overshoot on.
 class TROVA_LapTimeManager : public engine::Component {
  public:
   struct Counters {

@@ -101,6 +101,13 @@ class LevelRecord final : public Component {
   void OnDisable() override { RunReport::RemoveFigures("level"); }
   void Update() override {
     const TROVA_StartRace* l = line;
+    // What the report says, kept as it goes: the lines may be gone before the report is written.
+    if (l) {
+      finished_ = l->finished();
+      reward_ = l->rewardPaid();
+      lapsDone_ = l->lapsdone;
+    }
+    if (const AITROVAScript* o = opponents) lost_ = o->lost();
     if (recorded_ || !l || !l->finished()) return;
     recorded_ = true;
     const float seconds = static_cast<float>(PlayerPrefs::GetInt(PrefKeys::MinSave) * 60 + PlayerPrefs::GetInt(PrefKeys::SecSave)) +
@@ -117,16 +124,14 @@ class LevelRecord final : public Component {
 
  private:
   nlohmann::json Figures() const {
-    const TROVA_StartRace* l = line;
-    const AITROVAScript* o = opponents;
     return {{"level", {{"number", level},
                        {"coinsBefore", coinsBefore},
                        {"coinsAfter", PlayerPrefs::GetInt(PrefKeys::Currency)},
                        {"mullevel", PlayerPrefs::GetInt(PrefKeys::mullevel)},
-                       {"finished", l && l->finished()},
-                       {"lost", o && o->lost()},
-                       {"reward", l ? l->rewardPaid() : 0},
-                       {"lapsDone", l ? l->lapsdone : 0},
+                       {"finished", finished_},
+                       {"lost", lost_},
+                       {"reward", reward_},
+                       {"lapsDone", lapsDone_},
                        {"Lap", PlayerPrefs::GetInt(PrefKeys::Lap)},
                        {"opponentCrossings",
                         {PlayerPrefs::GetInt(PrefKeys::NPC1), PlayerPrefs::GetInt(PrefKeys::NPC2), PlayerPrefs::GetInt(PrefKeys::NPC3)}},
@@ -138,6 +143,8 @@ class LevelRecord final : public Component {
   }
   bool recorded_ = false;
   bool newBest_ = false;
+  bool finished_ = false, lost_ = false;
+  int reward_ = 0, lapsDone_ = 0;
 };
 
 void ApplyLevelLook(Scene& scene, const LevelLook& look) {

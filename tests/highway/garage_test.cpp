@@ -164,43 +164,79 @@ TEST_F(Garage, BuyingCostsThePriceNeverMoreThanTheBalanceAndOnlyOnce) {
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex), 1);
 }
 
-TEST_F(Garage, RaceFeesChargeOnceWriteTheDifficultyAndLoadTheRaceAfterThreeSeconds) {
+TEST_F(Garage, RaceFeesOpenTheLevelsAndChargeOnceWhenTheRaceStartsThreeSecondsBeforeItLoads) {
   struct Case {
     const char* button;
-    int coins, after, level;
-    bool loads;
+    int coins;
+    const char* start;  // the level selection's button that starts the race (null: too few coins)
+    int after, level, scene;
   };
-  const Case cases[] = {{"EasyRace", 499, 499, 0, false},   {"EasyRace", 500, 0, 1, true},
-                        {"MediumRace", 1999, 999, 2, true}, {"MediumRace", 999, 999, 0, false},
-                        {"HardRace", 2000, 0, 3, true},     {"HardRace", 1999, 1999, 0, false}};
+  const Case cases[] = {{"EasyRace", 499, nullptr, 499, 0, 1},          {"EasyRace", 500, "ValleyCupButton", 0, 1, 7},
+                        {"MediumRace", 1999, "ValleyCupButton", 999, 2, 7}, {"MediumRace", 999, nullptr, 999, 0, 1},
+                        {"HardRace", 2000, "PlayLevel03", 0, 3, 11},       {"HardRace", 1999, nullptr, 1999, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.button) + " with " + std::to_string(c.coins));
     PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt(PrefKeys::Level(3), 1);
     OpenWith(c.coins);
     ASSERT_TRUE(Press("MultiPlayer"));
     h.Frame();
     ASSERT_TRUE(Press(c.button));
     h.Frame();
-    EXPECT_EQ(Coins(), c.after);
-    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::mullevel), c.level);
-    EXPECT_EQ(IsShown("NotEnoughCoinsRace"), !c.loads);
-    if (!c.loads) {
+    EXPECT_EQ(IsShown("NotEnoughCoinsRace"), c.start == nullptr);
+    EXPECT_EQ(IsShown("LevelSelection"), c.start != nullptr);
+    // Choosing a difficulty costs nothing yet.
+    EXPECT_EQ(Coins(), c.coins);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::mullevel), 0);
+    if (!c.start) {
       h.Seconds(4);
       EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
       continue;
     }
+    ASSERT_TRUE(Press(c.start));
+    h.Frame();
+    EXPECT_EQ(Coins(), c.after);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::mullevel), c.level);
     EXPECT_TRUE(IsShown("LoadingScreen"));
     // A second tap while the race waits to load charges nothing.
     h.Seconds(1);
-    TryPress(c.button);
+    TryPress(c.start);
     h.Frame();
     EXPECT_EQ(Coins(), c.after);
     h.Seconds(1.8);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1) << "the race waits three seconds";
     h.Seconds(0.5);
-    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 7);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), c.scene);
     EXPECT_EQ(Coins(), c.after);
   }
+}
+
+TEST_F(Garage, TheLevelSelectionStartsOnlyBoughtLevelsAndLeavingItCostsNothing) {
+  TROVA_ZR_MainMenuHandler* menu = OpenWith(5000);
+  ASSERT_TRUE(Press("MultiPlayer"));
+  h.Frame();
+  ASSERT_TRUE(Press("MediumRace"));
+  h.Frame();
+  // Level 2 is for sale: no PLAY, and starting it by its scene does nothing.
+  EXPECT_FALSE(IsShown("PlayLevel02"));
+  EXPECT_TRUE(IsShown("BuyLevel02"));
+  menu->PlayLevelhere(10);
+  h.Seconds(4);
+  EXPECT_EQ(Coins(), 5000);
+  EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+  // Bought, it offers PLAY on the next frame.
+  ASSERT_TRUE(Press("BuyLevel02"));
+  h.Frame();
+  EXPECT_EQ(Coins(), 3000);
+  EXPECT_FALSE(IsShown("BuyLevel02"));
+  EXPECT_TRUE(IsShown("PlayLevel02"));
+  // Back to the difficulties: nothing charged for the difficulty chosen.
+  ASSERT_TRUE(Press("LevelsBackButton"));
+  h.Frame();
+  EXPECT_TRUE(IsShown("RaceMenu"));
+  EXPECT_FALSE(IsShown("LevelSelection"));
+  EXPECT_EQ(Coins(), 3000);
+  EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::mullevel), 0);
 }
 
 TEST_F(Garage, ModesShowTheirBestScoresAndSceneButtonsLoadBehindTheLoadingScreen) {
