@@ -84,13 +84,13 @@ struct Shape {
 Shape ShapeOf(int style, RandomSource& r) {
   switch (style) {
     case 0:  // fast and open: few bends, long straights
-      return {5 + r.Range(0, 2), r.Range(150.0f, 190.0f), 0.12f, r.Range(1.3f, 1.6f), r.Range(0.0f, 2.0f), r.Range(13.0f, 15.0f), 3};
+      return {5 + r.Range(0, 2), r.Range(155.0f, 190.0f), 0.12f, r.Range(1.3f, 1.6f), r.Range(0.0f, 2.0f), r.Range(13.0f, 15.0f), 3};
     case 1:  // technical: many bends close together
-      return {10 + r.Range(0, 3), r.Range(110.0f, 140.0f), 0.3f, r.Range(0.9f, 1.2f), r.Range(0.0f, 3.0f), r.Range(10.0f, 12.0f), 0};
+      return {9 + r.Range(0, 3), r.Range(142.0f, 165.0f), 0.26f, r.Range(0.9f, 1.2f), r.Range(0.0f, 3.0f), r.Range(10.0f, 12.0f), 0};
     case 2:  // hills
-      return {7 + r.Range(0, 2), r.Range(130.0f, 165.0f), 0.2f, r.Range(1.0f, 1.35f), r.Range(6.0f, 10.0f), r.Range(11.0f, 13.0f), 2};
+      return {7 + r.Range(0, 2), r.Range(145.0f, 175.0f), 0.2f, r.Range(1.0f, 1.35f), r.Range(6.0f, 10.0f), r.Range(11.0f, 13.0f), 2};
     default:  // sweepers on banked bends
-      return {8 + r.Range(0, 2), r.Range(140.0f, 180.0f), 0.18f, r.Range(1.1f, 1.5f), r.Range(1.0f, 4.0f), r.Range(12.0f, 14.5f), 7};
+      return {8 + r.Range(0, 2), r.Range(150.0f, 185.0f), 0.18f, r.Range(1.1f, 1.5f), r.Range(1.0f, 4.0f), r.Range(12.0f, 14.5f), 7};
   }
 }
 
@@ -106,29 +106,41 @@ art::CircuitLayout LayoutOf(int level, RandomSource& r) {
 
   // The loop in polar form round the origin, x = stretch · d · cos a, z = d · sin a: the start
   // line at a = 0 heading +z.
-  const float r0 = s.radius * s.stretch;
+  // The straight through the start is a chord of the loop's ellipse, 260 m long; five points in
+  // a line make it exactly straight from 65 m behind the line to 65 m past it.
+  const float chord = std::asin(std::min(0.95f, 130.0f / s.radius));
+  const float r0 = s.radius * s.stretch * std::cos(chord);
   std::vector<Vector3> pts;
   std::vector<float> banks;
-  pts.push_back({r0, 0, 0});
-  pts.push_back({r0, 0, 75});
-  const float a0 = std::atan2(120.0f, r0) + 0.12f, a1 = kTwoPi - std::atan2(90.0f, r0) - 0.12f;
-  float prev = 1;
+  for (float z : {0.0f, 65.0f, 130.0f}) pts.push_back({r0, 0, z});
+  const float a0 = chord + 0.3f, a1 = kTwoPi - chord - 0.3f;
+  std::vector<float> reach(static_cast<size_t>(s.points));
+  std::vector<float> angle(reach.size()), height(reach.size());
   for (int k = 0; k < s.points; ++k) {
-    const float t = (static_cast<float>(k) + 0.5f) / static_cast<float>(s.points);
     const float span = (a1 - a0) / static_cast<float>(s.points);
-    const float a = a0 + t * (a1 - a0) + r.Range(-0.2f, 0.2f) * span;
-    // Neighbours keep within a third of each other's reach, so no bend folds back.
-    float d = 1 + r.Range(-s.wobble, s.wobble);
-    d = std::clamp(d, prev * 0.72f, prev * 1.38f);
-    prev = d;
-    const float h = r.Range(-s.hills, s.hills);
-    pts.push_back({std::cos(a) * s.radius * d * s.stretch, h, std::sin(a) * s.radius * d});
+    angle[static_cast<size_t>(k)] = a0 + (static_cast<float>(k) + 0.5f) * span + r.Range(-0.2f, 0.2f) * span;
+    reach[static_cast<size_t>(k)] = 1 + r.Range(-s.wobble, s.wobble);
+    height[static_cast<size_t>(k)] = r.Range(-s.hills, s.hills);
   }
-  pts.push_back({r0, 0, -90});
+  // Neighbours pulled towards each other, so no bend folds back on itself.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<float> smooth = reach;
+    for (size_t k = 0; k < reach.size(); ++k) {
+      const float before = k == 0 ? 1.0f : reach[k - 1], after = k + 1 == reach.size() ? 1.0f : reach[k + 1];
+      smooth[k] = 0.5f * reach[k] + 0.25f * (before + after);
+    }
+    reach = smooth;
+  }
+  std::vector<Vector3> loop;
+  for (size_t k = 0; k < reach.size(); ++k)
+    loop.push_back({std::cos(angle[k]) * s.radius * reach[k] * s.stretch, height[k], std::sin(angle[k]) * s.radius * reach[k]});
+  pts.insert(pts.end(), loop.begin(), loop.end());
+  pts.push_back({r0, 0, -130});
+  pts.push_back({r0, 0, -65});
   // Heights: level along the start straight; the hills between.
   l.controlPoints = pts;
   for (size_t i = 0; i < pts.size(); ++i) {
-    const bool straight = i < 2 || i + 1 == pts.size();
+    const bool straight = i < 3 || i + 2 >= pts.size();
     // Positive tips the road down to the right; this loop turns left (anticlockwise from above),
     // so the bends lean left.
     banks.push_back(straight || s.bank <= 0 ? 0.0f : -s.bank * r.Range(0.6f, 1.0f));
@@ -151,6 +163,33 @@ art::CircuitLayout LayoutOf(int level, RandomSource& r) {
     l.verges.push_back(v);
   }
   return l;
+}
+
+// A circuit a bus can race: no bend tighter than kTightest, the road never meeting itself, the
+// straight through the start straight.
+constexpr float kTightest = 22;  // m
+
+bool Raceable(const art::CircuitLayout& l) {
+  const art::CircuitPath path = art::SampleCircuit(l);
+  const size_t n = path.points.size();
+  if (n < 16) return false;
+  const float step = path.length / static_cast<float>(n);
+  const size_t k = std::max<size_t>(1, static_cast<size_t>(8 / step));
+  for (size_t i = 0; i < n; ++i) {
+    const Vector3 a = path.points[(i + n - k) % n], b = path.points[i], c = path.points[(i + k) % n];
+    const float ab = Vector3::Distance(a, b), bc = Vector3::Distance(b, c), ca = Vector3::Distance(c, a);
+    const float cross = std::fabs((b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x));
+    if (cross > 1e-3f && ab * bc * ca / (2 * cross) < kTightest) return false;
+  }
+  const float clearance = l.roadWidth + 2 * l.kerbWidth + 2 * l.railOffset;
+  for (size_t i = 0; i < n; i += 2) {
+    for (size_t j = i + 1; j < n; j += 2) {
+      const float apart = std::fabs(path.distance[j] - path.distance[i]);
+      if (std::min(apart, path.length - apart) < 100) continue;
+      if (std::hypot(path.points[i].x - path.points[j].x, path.points[i].z - path.points[j].z) < clearance) return false;
+    }
+  }
+  return true;
 }
 
 // What stands round the circuit: a town's buildings, or hills (the default ring).
@@ -184,7 +223,9 @@ LevelCircuit MakeLevel(int level) {
   RandomSource r(0x1E7E1u + static_cast<uint64_t>(level) * 7919u);
   LevelCircuit c;
   c.level = level;
+  // Drawn again from the same seed's next numbers until it can be raced.
   c.layout = LayoutOf(level, r);
+  for (int tries = 0; tries < 60 && !Raceable(c.layout); ++tries) c.layout = LayoutOf(level, r);
   c.look = LookNamed((level * 5 + r.Range(0, 2)) % 7);
   c.far = FarOf(c.layout, r, level % 3 == 2);
   c.title = "LEVEL " + std::to_string(level) + " - " + LevelPlaceName(level);
