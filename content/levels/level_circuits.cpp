@@ -79,22 +79,24 @@ struct Shape {
   float hills;       // m of height either way
   float width;       // m, kerb to kerb
   float bank;        // degrees at the bends
+  int bites;         // bends pulled deep into the loop (hairpins, kidney shapes)
+  int passes;        // smoothing passes over the points' reach
 };
 
 Shape ShapeOf(int style, RandomSource& r) {
   switch (style) {
     case 0:  // fast and open: few bends, long straights
-      return {5 + r.Range(0, 2), r.Range(155.0f, 190.0f), 0.12f, r.Range(1.3f, 1.6f), r.Range(0.0f, 2.0f), r.Range(13.0f, 15.0f), 3};
+      return {5 + r.Range(0, 3), r.Range(155.0f, 190.0f), 0.2f, r.Range(1.3f, 1.7f), r.Range(0.0f, 2.0f), r.Range(13.0f, 15.0f), 3, r.Range(0, 2), 1};
     case 1:  // technical: many bends close together
-      return {9 + r.Range(0, 3), r.Range(142.0f, 165.0f), 0.26f, r.Range(0.9f, 1.2f), r.Range(0.0f, 3.0f), r.Range(10.0f, 12.0f), 0};
+      return {9 + r.Range(0, 3), r.Range(142.0f, 170.0f), 0.3f, r.Range(0.9f, 1.25f), r.Range(0.0f, 3.0f), r.Range(10.0f, 12.0f), 0, 2, 1};
     case 2:  // hills
-      return {7 + r.Range(0, 2), r.Range(145.0f, 175.0f), 0.2f, r.Range(1.0f, 1.35f), r.Range(6.0f, 10.0f), r.Range(11.0f, 13.0f), 2};
+      return {7 + r.Range(0, 2), r.Range(145.0f, 175.0f), 0.24f, r.Range(1.0f, 1.4f), r.Range(6.0f, 10.0f), r.Range(11.0f, 13.0f), 2, 1, 1};
     default:  // sweepers on banked bends
-      return {8 + r.Range(0, 2), r.Range(150.0f, 185.0f), 0.18f, r.Range(1.1f, 1.5f), r.Range(1.0f, 4.0f), r.Range(12.0f, 14.5f), 7};
+      return {8 + r.Range(0, 2), r.Range(150.0f, 185.0f), 0.2f, r.Range(1.1f, 1.5f), r.Range(1.0f, 4.0f), r.Range(12.0f, 14.5f), 7, 1, 2};
   }
 }
 
-art::CircuitLayout LayoutOf(int level, RandomSource& r) {
+art::CircuitLayout LayoutOf(int level, RandomSource& r, bool bites) {
   const int style = (level * 3 + 1) % 4;
   const Shape s = ShapeOf(style, r);
   art::CircuitLayout l;
@@ -123,7 +125,7 @@ art::CircuitLayout LayoutOf(int level, RandomSource& r) {
     height[static_cast<size_t>(k)] = r.Range(-s.hills, s.hills);
   }
   // Neighbours pulled towards each other, so no bend folds back on itself.
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = 0; pass < s.passes; ++pass) {
     std::vector<float> smooth = reach;
     for (size_t k = 0; k < reach.size(); ++k) {
       const float before = k == 0 ? 1.0f : reach[k - 1], after = k + 1 == reach.size() ? 1.0f : reach[k + 1];
@@ -131,23 +133,30 @@ art::CircuitLayout LayoutOf(int level, RandomSource& r) {
     }
     reach = smooth;
   }
+  // Bites: a bend pulled well into the loop, after the smoothing, so it stays deep.
+  for (int b = 0; bites && b < s.bites; ++b) {
+    const size_t k = static_cast<size_t>(r.Range(1, std::max(2, s.points - 1)));
+    reach[k] = std::min(reach[k], r.Range(0.58f, 0.75f));
+  }
   std::vector<Vector3> loop;
   for (size_t k = 0; k < reach.size(); ++k)
     loop.push_back({std::cos(angle[k]) * s.radius * reach[k] * s.stretch, height[k], std::sin(angle[k]) * s.radius * reach[k]});
   pts.insert(pts.end(), loop.begin(), loop.end());
   pts.push_back({r0, 0, -130});
   pts.push_back({r0, 0, -65});
-  // Heights: level along the start straight; the hills between.
+  // Half the levels run the other way round: mirrored across x, their bends turn right.
+  const bool clockwise = r.value() < 0.5f;
+  if (clockwise)
+    for (Vector3& p : pts) p.x = -p.x;
   l.controlPoints = pts;
+  const float turn = clockwise ? 1.0f : -1.0f;  // positive banking tips the road down to the right
   for (size_t i = 0; i < pts.size(); ++i) {
     const bool straight = i < 3 || i + 2 >= pts.size();
-    // Positive tips the road down to the right; this loop turns left (anticlockwise from above),
-    // so the bends lean left.
-    banks.push_back(straight || s.bank <= 0 ? 0.0f : -s.bank * r.Range(0.6f, 1.0f));
+    banks.push_back(straight || s.bank <= 0 ? 0.0f : turn * s.bank * r.Range(0.6f, 1.0f));
   }
   if (s.bank > 0) l.bankDegrees = banks;
 
-  // Run-offs and gravel traps on some of the bends' outsides (the right of travel on a left bend).
+  // Run-offs and gravel traps on some of the bends' outsides.
   const int traps = r.Range(1, 4);
   const float around = 2 * 3.14159f * s.radius * (1 + s.stretch) * 0.5f;  // about the loop's length
   for (int k = 0; k < traps; ++k) {
@@ -155,7 +164,7 @@ art::CircuitLayout LayoutOf(int level, RandomSource& r) {
     const bool sand = r.value() < 0.6f;
     v.name = (sand ? "Gravel" : "Runoff") + std::to_string(k + 1);
     v.material = sand ? "Ground/Sand" : "Road/Shoulder";
-    v.side = 1;
+    v.side = clockwise ? -1 : 1;
     v.from = around * (0.2f + 0.22f * static_cast<float>(k)) + r.Range(0.0f, 40.0f);
     v.to = v.from + r.Range(50.0f, 110.0f);
     v.inner = 0.3f;
@@ -224,8 +233,9 @@ LevelCircuit MakeLevel(int level) {
   LevelCircuit c;
   c.level = level;
   // Drawn again from the same seed's next numbers until it can be raced.
-  c.layout = LayoutOf(level, r);
-  for (int tries = 0; tries < 60 && !Raceable(c.layout); ++tries) c.layout = LayoutOf(level, r);
+  // (Past thirty draws the deep bends are left out.)
+  c.layout = LayoutOf(level, r, true);
+  for (int tries = 0; tries < 80 && !Raceable(c.layout); ++tries) c.layout = LayoutOf(level, r, tries < 30);
   c.look = LookNamed((level * 5 + r.Range(0, 2)) % 7);
   c.far = FarOf(c.layout, r, level % 3 == 2);
   c.title = "LEVEL " + std::to_string(level) + " - " + LevelPlaceName(level);

@@ -254,25 +254,35 @@ void BuildLevelScene(Scene& scene, int level) {
   }
 
   // The race's display is the HUD the finish and the loss put away.
-  ui::Canvas* raceCanvas = parts.race ? parts.race->GetComponentInChildren<ui::Canvas>(true) : nullptr;
-  GameObject* hud = raceCanvas ? raceCanvas->gameObject() : nullptr;
+  GameObject* hud = nullptr;
+  if (parts.race)
+    for (ui::Canvas* c : parts.race->GetComponentsInChildren<ui::Canvas>(true))
+      if (!hud || c->gameObject()->name == "RaceCanvas") hud = c->gameObject();
 
   // The level's own strip on the race's display: its name, the line's laps and its clock.
   ui::Canvas* levelCanvas = ui::CreateCanvas("LevelCanvas", {1280, 720}, 0.5f, 5);
   Transform* stripParent = hud ? hud->transform() : levelCanvas->transform();
-  ui::Image* strip = Panel("LevelStrip", stripParent, Placement::Anchored({0.5f, 0}, {0, 30}, {420, 58}), look::kGlass, 12);
+  ui::Image* strip = Panel("LevelStrip", stripParent, Placement::Anchored({0.5f, 0}, {0, 30}, {470, 58}), look::kGlass, 12);
   strip->raycastTarget = false;
-  Label("LevelName", strip->transform(), Placement::Anchored({0, 0.5f}, {16, 10}, {250, 26}), lc.title, 16, look::kGold, TextAnchor::MiddleLeft, true);
+  ui::Text* title = Label("LevelName", strip->transform(), Placement::Anchored({0, 0.5f}, {16, 10}, {256, 26}), lc.title, 16, look::kGold,
+                          TextAnchor::MiddleLeft, true);
+  title->resizeTextForBestFit = true;
+  title->resizeTextMinSize = 11;
+  title->resizeTextMaxSize = 16;
   Label("LevelLook", strip->transform(), Placement::Anchored({0, 0.5f}, {16, -12}, {250, 22}), lc.look.name, 13, look::kDim, TextAnchor::MiddleLeft);
-  ui::Text* lapCount = Label("LevelLaps", strip->transform(), Placement::Anchored({1, 0.5f}, {-160, 0}, {40, 40}), "0", 22, look::kText,
+  Label("LapsCaption", strip->transform(), Placement::Anchored({1, 0.5f}, {-170, 10}, {44, 18}), "LAPS", 11, look::kDim,
+        TextAnchor::MiddleCenter, true);
+  ui::Text* lapCount = Label("LevelLaps", strip->transform(), Placement::Anchored({1, 0.5f}, {-170, -8}, {44, 28}), "0", 22, look::kText,
                              TextAnchor::MiddleCenter, true);
+  Label("TimeCaption", strip->transform(), Placement::Anchored({1, 0.5f}, {-30, 10}, {110, 18}), "TIME", 11, look::kDim,
+        TextAnchor::MiddleCenter, true);
   GameObject* timer = GameObject::Create("LapTimer", strip->transform());
   auto* clock = timer->AddComponent<TROVA_LapTimeManager>();
-  clock->MinuteBox = Label("MinuteBox", strip->transform(), Placement::Anchored({1, 0.5f}, {-100, 0}, {40, 40}), "00:", 22, look::kText,
+  clock->MinuteBox = Label("MinuteBox", strip->transform(), Placement::Anchored({1, 0.5f}, {-98, -8}, {44, 28}), "00:", 22, look::kText,
                            TextAnchor::MiddleRight, true);
-  clock->SecondBox = Label("SecondBox", strip->transform(), Placement::Anchored({1, 0.5f}, {-58, 0}, {40, 40}), "00:", 22, look::kText,
+  clock->SecondBox = Label("SecondBox", strip->transform(), Placement::Anchored({1, 0.5f}, {-62, -8}, {40, 28}), "00:", 22, look::kText,
                            TextAnchor::MiddleRight, true);
-  clock->MilliBox = Label("MilliBox", strip->transform(), Placement::Anchored({1, 0.5f}, {-26, 0}, {22, 40}), "0", 22, look::kText,
+  clock->MilliBox = Label("MilliBox", strip->transform(), Placement::Anchored({1, 0.5f}, {-30, -8}, {32, 28}), "0", 22, look::kText,
                           TextAnchor::MiddleLeft, true);
   timer->SetActive(false);
   GameObject::Create("LevelClock")->AddComponent<LevelClockStarter>()->timer = timer;
@@ -360,12 +370,45 @@ void BuildLevelScene(Scene& scene, int level) {
   record->bestText = best;
 }
 
+void BuildLevelMap(Scene& scene, int level) {
+  const LevelCircuit& lc = GetLevelCircuit(level);
+  BuildRaceCircuit(scene, lc.layout, lc.far);
+  ApplyLevelLook(scene, lc.look);
+  // From that far up the haze would hide the circuit; the night is lit as a clear evening.
+  scene.System<RenderSettings>().fog = false;
+  if (lc.look.night) scene.System<RenderSettings>().ambientIntensity = 1.6f;
+  const art::CircuitPath path = art::SampleCircuit(lc.layout);
+  Vector3 lo = path.points[0], hi = path.points[0];
+  for (const Vector3& p : path.points) {
+    lo = Vector3::Min(lo, p);
+    hi = Vector3::Max(hi, p);
+  }
+  const Vector3 mid = (lo + hi) * 0.5f;
+  const float reach = std::max(hi.x - lo.x, hi.z - lo.z);
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->tag = "MainCamera";
+  // From high behind the start straight's side, the whole loop in view.
+  cam->transform()->SetPosition(mid + Vector3{reach * 0.75f, reach * 1.05f, -reach * 0.45f});
+  cam->transform()->LookAt(mid);
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = 50;
+  camera->farClipPlane = 4000;
+  ui::Canvas* canvas = ui::CreateCanvas("MapCanvas");
+  ui::Image* tag = Panel("MapTitle", canvas->transform(), Placement::Anchored({0, 1}, {24, -24}, {420, 70}), look::kGlass, 12);
+  Label("Name", tag->transform(), Placement::Anchored({0, 0.5f}, {16, 12}, {390, 28}), lc.title, 20, look::kGold, TextAnchor::MiddleLeft, true);
+  Label("Figures", tag->transform(), Placement::Anchored({0, 0.5f}, {16, -14}, {390, 22}),
+        ToString(path.length, "F0") + " M   ROAD " + ToString(lc.layout.roadWidth, "F1") + " M   " + lc.look.name, 14, look::kText,
+        TextAnchor::MiddleLeft);
+}
+
 void RegisterLevelScenes() {
   SceneManager::Register(8, "LiveryShowroom", BuildLiveryShowroom);
   for (int n = 1; n <= kLevelCount; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "Level%02d", n);
     SceneManager::Register(kFirstLevelScene + n - 1, name, [n](Scene& s) { BuildLevelScene(s, n); });
+    // A look at the whole circuit from above (`--scene level-map-7`), for whoever designs them.
+    SceneManager::RegisterExtra("level-map-" + std::to_string(n), [n](Scene& s) { BuildLevelMap(s, n); });
   }
 }
 

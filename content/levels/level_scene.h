@@ -10,6 +10,9 @@
 namespace content {
 
 void BuildLevelScene(engine::Scene& scene, int level);
+// Level `level`'s circuit, its scenery and its light seen from above, with its name and figures
+// (the extra scenes "level-map-1" .. "level-map-20").
+void BuildLevelMap(engine::Scene& scene, int level);
 // Registers the twenty level scenes and the livery showroom (scene 8).
 void RegisterLevelScenes();
 
