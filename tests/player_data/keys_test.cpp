@@ -27,6 +27,7 @@ TEST(PrefKeysRegistry, HelpersBuildTheGamesKeyNames) {
            Row{PrefKeys::Vehicle(bus, VehicleSuffix::ExhaustFlame), "PlayerCar1(Clone)ExhaustFlame"},
            Row{PrefKeys::Level(1), "Level01"},
            Row{PrefKeys::Level(PrefKeys::LevelCount), "Level20"},
+           Row{PrefKeys::LevelBest(7), "Level07Best"},
            Row{PrefKeys::BestTime("Level 3"), "BestTimeLevel 3"},
            Row{PrefKeys::BestTimeFloat("Level 3"), "BestTimeFloatLevel 3"},
            Row{std::string(PrefKeys::BestScore(2)), "bestScoreTimeAttack"},
