@@ -56,7 +56,7 @@ void BuildLiveryShowroom(Scene& scene) {
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
   cam->transform()->SetPosition({13.5f, 5.2f, -16.5f});
-  cam->transform()->LookAt({-4.0f, 1.2f, 0.5f});
+  cam->transform()->LookAt({-6.5f, 1.2f, 0.5f});
   auto* camera = cam->AddComponent<Camera>();
   camera->fieldOfView = 40;
   camera->clearFlags = CameraClearFlags::SolidColor;
@@ -108,9 +108,9 @@ void BuildLiveryShowroom(Scene& scene) {
     ui::Button* b = Button(std::string(livery::kNames[k]) + "Livery", p, Placement::Anchored({0.5f, 1}, at, {70, 70}), "", art::palette::kLiveries[k], 14);
     auto fn = colour[k];
     b->onClick.AddListener(show, [show, fn] { (show->*fn)(); });
-    Label("Name", p, Placement::Anchored({0.5f, 1}, {at.x, -372}, {76, 22}), livery::kNames[k], 13, look::kText, TextAnchor::MiddleCenter);
+    Label("Name", p, Placement::Anchored({0.5f, 1}, {at.x, -396}, {76, 22}), livery::kNames[k], 13, look::kText, TextAnchor::MiddleCenter);
   }
-  ui::Button* back = Button("ShowroomBackButton", p, Placement::Anchored({0.5f, 0}, {0, 36}, {260, 60}), "BACK TO MENU", look::kOrange, 22);
+  ui::Button* back = Button("ShowroomBackButton", p, Placement::Anchored({0.5f, 0}, {0, 30}, {260, 60}), "BACK TO MENU", look::kOrange, 22);
   back->onClick.AddListener(show, [show] { show->wow(); });
   AddMenuKeys(root, *canvas->gameObject());
 }

@@ -9,7 +9,11 @@
 #include "career/level_flow.h"
 #include "career/level_scenery.h"
 #include "engine/core/engine.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/physics/collision.h"
+#include "engine/render/particles.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/prefs/player_prefs.h"
@@ -417,4 +421,102 @@ TEST(LevelScenery, TheMarkersShowTheirPlacesAndTheSceneryMovesAsItShould) {
   EXPECT_NEAR(flyer->transform()->position().x, 10, 0.2f);
   EXPECT_NEAR(flyer->transform()->position().y, 10, 0.2f);
   EXPECT_GT(cube->transform()->rotation().eulerAngles().y, 20.0f);
+}
+
+TEST(LevelScenery, TriggersSoundTheHornStartTheSmokeAndPlayTheirSound) {
+  lrtest::Harness h(0.02);
+  GameObject *horn = nullptr, *hi = nullptr, *parti = nullptr, *other = nullptr;
+  TROVACarHorn* hornTrigger = nullptr;
+  TROVA_Smoketrigger* smokeTrigger = nullptr;
+  ParticleSystem* smoke = nullptr;
+  Sound* sound = nullptr;
+  AudioSource* source = nullptr;
+  h.Load([&](Scene&) {
+    horn = GameObject::Create("HornSound");
+    horn->SetActive(false);
+    hornTrigger = GameObject::Create("HornTrigger")->AddComponent<TROVACarHorn>();
+    hornTrigger->HORNSOUND = horn;
+    GameObject* s = GameObject::Create("Smoke");
+    smoke = s->AddComponent<ParticleSystem>();
+    smokeTrigger = s->AddComponent<TROVA_Smoketrigger>();
+    GameObject* a = GameObject::Create("Speaker");
+    source = a->AddComponent<AudioSource>();
+    source->playOnAwake = false;
+    source->clip = AudioClip::Create("Tone", 1, 8000, std::vector<float>(8000, 0.5f));
+    sound = a->AddComponent<Sound>();
+    auto tagged = [](const char* name, const char* tag) {
+      GameObject* g = GameObject::Create(name);
+      g->tag = tag;
+      g->AddComponent<BoxCollider>();
+      return g;
+    };
+    hi = tagged("Bus", "Hi");
+    parti = tagged("Sparks", "parti");
+    other = tagged("Cone", "Untagged");
+  });
+  h.Frame();
+  EXPECT_FALSE(smoke->isPlaying()) << "stopped before the first frame";
+  hornTrigger->OnTriggerEnter(*other->GetComponent<BoxCollider>());
+  smokeTrigger->OnTriggerEnter(*hi->GetComponent<BoxCollider>());
+  EXPECT_FALSE(horn->activeSelf());
+  EXPECT_FALSE(smoke->isPlaying());
+  hornTrigger->OnTriggerEnter(*hi->GetComponent<BoxCollider>());
+  smokeTrigger->OnTriggerEnter(*parti->GetComponent<BoxCollider>());
+  EXPECT_TRUE(horn->activeSelf());
+  EXPECT_TRUE(smoke->isPlaying());
+  EXPECT_FALSE(source->isPlaying());
+  sound->OnTriggerEnter(*other->GetComponent<BoxCollider>());  // anything
+  EXPECT_TRUE(source->isPlaying());
+}
+
+TEST(LevelScenery, TheFollowCameraTakesThePlayerAndKeepsOverTheMiddle) {
+  lrtest::Harness h(0.02);
+  GameObject *cam = nullptr, *player = nullptr, *wheel = nullptr;
+  h.Load([&](Scene&) {
+    player = GameObject::Create("Bus");
+    player->tag = "Player";
+    player->transform()->SetPosition({12, 3, 40});
+    cam = GameObject::Create("Camera");
+    cam->AddComponent<TROVA_mycamerafollow>()->smoothTime = 0.2f;
+    wheel = GameObject::Create("Wheel");
+    wheel->AddComponent<TROVA_Sound>()->rotatespeed = 2;
+  });
+  h.Seconds(3);
+  const Vector3 at = cam->transform()->position();
+  EXPECT_NEAR(at.x, 0, 0.05f) << "x stays at the middle, not the player's";
+  EXPECT_NEAR(at.y, 3, 0.05f);
+  EXPECT_NEAR(at.z, 40, 0.05f);
+  // Two degrees a frame about world X: 150 frames, 300 degrees.
+  EXPECT_NEAR(Vector3::Angle(wheel->transform()->forward(), Vector3::forward()), 60, 1);
+}
+
+TEST(LevelScenery, SparksFlyOnACrashIntoTrafficInTheTrafficModesOnly) {
+  struct Case {
+    int mode;
+    const char* tag;
+    bool sparks;
+  };
+  const Case cases[] = {{0, "Traffic", true}, {2, "Traffic", true}, {3, "Traffic", false}, {1, "Player", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + c.tag);
+    lrtest::Harness h;
+    PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, c.mode);
+    TROVA_particlesscrpt* crash = nullptr;
+    GameObject* other = nullptr;
+    h.Load([&](Scene&) {
+      GameObject* g = GameObject::Create("Bus");
+      crash = g->AddComponent<TROVA_particlesscrpt>();
+      GameObject* p = GameObject::Create("Sparks", g->transform());
+      crash->parti = p->AddComponent<ParticleSystem>();
+      crash->parti->playOnAwake = false;
+      other = GameObject::Create("Car");
+      other->tag = c.tag;
+    });
+    h.Frame();
+    crash->parti->Stop();
+    Collision hit;
+    hit.gameObject = other;
+    crash->OnCollisionEnter(hit);
+    EXPECT_EQ(crash->parti->isPlaying(), c.sparks);
+  }
 }
