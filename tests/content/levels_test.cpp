@@ -17,7 +17,9 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
 #include "player_data/pref_keys.h"
+#include "engine/ui/build.h"
 #include "racing/race_manager.h"
+#include "racing/race_vehicle.h"
 #include "racing/statistics.h"
 #include "tests/support/harness.h"
 
@@ -206,4 +208,26 @@ TEST_F(LevelRace, TheShowroomShowsTheSelectedBusAndItsButtonsPaintAndStoreItsLiv
   Input::Press(*GameObject::Find("ShowroomBackButton"));
   h.Frames(2);
   EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
+}
+
+TEST_F(LevelRace, TheSpeedDisplayReadsThePlayersRaceVehicle) {
+  content::GameOptions::Current().autopilot = true;
+  Open(2);
+  GameObject* player = GameObject::FindWithTag("Player");
+  ASSERT_TRUE(player);
+  auto* display = GameObject::Create("SpeedDisplay")->AddComponent<TROVA_MyRae>();
+  GameObject* canvas = GameObject::Find("LevelCanvas");
+  display->player = player;
+  display->speedText = ui::CreateText("Speed", canvas->transform(), {}, "");
+  display->gearText = ui::CreateText("Gear", canvas->transform(), {}, "");
+  display->gearBar = ui::CreateImage("GearBar", canvas->transform(), {});
+  display->speedBar = ui::CreateImage("SpeedBar", canvas->transform(), {});
+  h.Seconds(12);
+  const auto* car = player->GetComponent<CVLN::RaceVehicle>();
+  ASSERT_TRUE(car);
+  EXPECT_GT(car->currentSpeed, 20.0f);
+  EXPECT_EQ(display->speedText->text, std::to_string(static_cast<int>(car->currentSpeed)));
+  EXPECT_EQ(display->gearText->text, std::to_string(car->currentGear));
+  EXPECT_FLOAT_EQ(display->gearBar->fillAmount, static_cast<float>(car->currentGear) / 6);
+  EXPECT_NEAR(display->speedBar->fillAmount, car->currentSpeed / car->topSpeed, 1e-4f);
 }
