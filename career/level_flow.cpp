@@ -49,7 +49,8 @@ bool LevelWon() {
 std::string DefaultFloatText(float value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : (value > 0 ? "Infinity" : "-Infinity");
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  // Seven significant digits at most, as a float prints by default: 1.9999998 reads "2".
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 7);
   return std::string(buf, r.ptr);
 }
 

@@ -213,5 +213,6 @@ class TROVA_MyRae : public engine::Component {
   void FixedUpdate() override;
 };
 
-// The platform's default text of a float: the shortest form that reads back the same float.
+// The platform's default text of a float: at most seven significant digits, no trailing zeros
+// ("7.5", "2" for 1.9999998).
 std::string DefaultFloatText(float value);

@@ -95,6 +95,7 @@ class LevelRecord final : public Component {
   Handle<TROVA_StartRace> line;
   Handle<AITROVAScript> opponents;
   Handle<ui::Text> bestText;
+  Handle<GameObject> controls;  // the race's on-screen driving controls
   int coinsBefore = 0;
   void Awake() override { coinsBefore = PlayerPrefs::GetInt(PrefKeys::Currency); }
   void OnEnable() override { RunReport::AddFigures("level", [this] { return Figures(); }); }
@@ -108,6 +109,9 @@ class LevelRecord final : public Component {
       lapsDone_ = l->lapsdone;
     }
     if (const AITROVAScript* o = opponents) lost_ = o->lost();
+    // Won or lost, the driving controls make way for the panel.
+    if ((finished_ || lost_) && controls)
+      if (GameObject* c = controls; c->activeSelf()) c->SetActive(false);
     if (recorded_ || !l || !l->finished()) return;
     recorded_ = true;
     const float seconds = static_cast<float>(PlayerPrefs::GetInt(PrefKeys::MinSave) * 60 + PlayerPrefs::GetInt(PrefKeys::SecSave)) +
@@ -303,7 +307,7 @@ void BuildLevelScene(Scene& scene, int level) {
                             TextAnchor::MiddleRight, true);
   ui::Text* seconds = Label("SecondDisplay", timeParent, Placement::Anchored({0.5f, 1}, {36, -160}, {60, 40}), "", 30, look::kText,
                             TextAnchor::MiddleRight, true);
-  ui::Text* tenths = Label("MilliDisplay", timeParent, Placement::Anchored({0.5f, 1}, {100, -160}, {70, 40}), "", 30, look::kText,
+  ui::Text* tenths = Label("MilliDisplay", timeParent, Placement::Anchored({0.5f, 1}, {110, -160}, {90, 40}), "", 30, look::kText,
                            TextAnchor::MiddleLeft, true);
   ui::Text* best = Label("BestTime", timeParent, Placement::Anchored({0.5f, 1}, {0, -210}, {480, 32}), "", 20, look::kGold,
                          TextAnchor::MiddleCenter, true);
@@ -368,6 +372,8 @@ void BuildLevelScene(Scene& scene, int level) {
   record->line = start;
   record->opponents = ai;
   record->bestText = best;
+  for (ui::Canvas* k : FindObjectsOfType<ui::Canvas>(true))
+    if (k->gameObject()->name == "RaceControls") record->controls = k->gameObject();
 }
 
 void BuildLevelMap(Scene& scene, int level) {

@@ -212,6 +212,10 @@ TEST(LevelFlow, TheFinishShowsAndStoresTheTimeAndTheResultsShowTheStoredOne) {
   EXPECT_EQ(m->text, "1:");
   EXPECT_EQ(s->text, "5:");
   EXPECT_EQ(t->text, "7.5");
+  // A float as it prints by default: seven significant digits.
+  EXPECT_EQ(DefaultFloatText(1.9999998f), "2");
+  EXPECT_EQ(DefaultFloatText(3.25f), "3.25");
+  EXPECT_EQ(DefaultFloatText(0), "0");
 }
 
 TEST(LevelFlow, TheLapTimerCountsTenthsSecondsAndMinutesAndStartsAtZeroInEveryLevel) {

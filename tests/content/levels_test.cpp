@@ -121,6 +121,8 @@ TEST_F(LevelRace, ALevelRacedToTheFinishPaysTheDifficultysRewardOnceAndStoresThe
   EXPECT_GT(minutes * 60 + seconds, 40);
   EXPECT_NEAR(PlayerPrefs::GetFloat(PrefKeys::Level(1) + "Best"), minutes * 60 + seconds + PlayerPrefs::GetFloat(PrefKeys::MilliSave) / 10, 0.01f);
   EXPECT_FALSE(Shown("RaceCanvas")) << "the race's display is put away";
+  h.Frame();
+  EXPECT_FALSE(Shown("RaceControls")) << "and the driving controls";
   // The panel of the paid difficulty 5 s on; nothing more paid, whatever else crosses.
   h.Seconds(6);
   EXPECT_TRUE(Shown("FinishPanel1"));
