@@ -100,7 +100,7 @@ art::CircuitLayout LayoutOf(int level, RandomSource& r, bool bites) {
   const int style = (level * 3 + 1) % 4;
   const Shape s = ShapeOf(style, r);
   art::CircuitLayout l;
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof name, "Level%02d", level);
   l.name = name;
   l.roadWidth = s.width;

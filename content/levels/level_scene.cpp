@@ -410,7 +410,7 @@ void BuildLevelMap(Scene& scene, int level) {
 void RegisterLevelScenes() {
   SceneManager::Register(8, "LiveryShowroom", BuildLiveryShowroom);
   for (int n = 1; n <= kLevelCount; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Level%02d", n);
     SceneManager::Register(kFirstLevelScene + n - 1, name, [n](Scene& s) { BuildLevelScene(s, n); });
     // A look at the whole circuit from above (`--scene level-map-7`), for whoever designs them.

@@ -122,7 +122,7 @@ GameObject* BuildLevelSelection(Transform* root, TROVA_ZR_MainMenuHandler& menu,
     for (int n = 1; n <= LevelUnlockScreen::kSlots; ++n) {
       const int level = screen->LevelOf(n);
       const LevelCircuit& c = GetLevelCircuit(level);
-      char id[16];
+      char id[24];
       std::snprintf(id, sizeof id, "%02d", level);
       ui::Image* card = Panel(std::string("LevelCard") + id, page->transform(), Placement::Anchored({0, 0.5f}, {2.0f + 142.0f * static_cast<float>(n - 1), 0}, {134, 262}),
                               look::kGlassLight, 12);

@@ -55,9 +55,12 @@ struct ShopScreen {
     h.Frame();
   }
   void Buy(int slot) const {
-    void (LevelUnlockScreen::*fn[])() = {&LevelUnlockScreen::buyScene1, &LevelUnlockScreen::buyScene2, &LevelUnlockScreen::buyScene3,
-                                         &LevelUnlockScreen::buyScene4};
-    (screen->*fn[slot - 1])();
+    switch (slot) {
+      case 1: screen->buyScene1(); break;
+      case 2: screen->buyScene2(); break;
+      case 3: screen->buyScene3(); break;
+      default: screen->buyScene4(); break;
+    }
   }
   bool Locked(int slot) const { return locks[slot - 1]->gameObject()->activeSelf() && buys[slot - 1]->gameObject()->activeSelf(); }
 };
@@ -74,7 +77,7 @@ TEST(LevelShop, EverySlotOfEveryScreenCostsItsPriceAndStoresItsOwnKey) {
         lrtest::Harness h;
         ShopScreen shop(h, s);
         const int level = 4 * s + n;
-        char key[16];
+        char key[24];
         std::snprintf(key, sizeof key, "Level%02d", level);
         EXPECT_EQ(shop.screen->LevelOf(n), level);
         PlayerPrefs::SetInt(PrefKeys::Currency, 1000 * n - shortBy);

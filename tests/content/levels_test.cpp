@@ -59,7 +59,7 @@ TEST(LevelCircuits, TwentyLevelsEachDriveAndLookTheirOwnWay) {
   for (int n = 1; n <= content::kLevelCount; ++n) {
     SCOPED_TRACE("level " + std::to_string(n));
     const content::LevelCircuit& c = content::GetLevelCircuit(n);
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Level%02d", n);
     EXPECT_EQ(c.layout.name, name);
     EXPECT_EQ(&content::GetLevelCircuit(n), &c);
