@@ -292,12 +292,12 @@ void BuildLevelScene(Scene& scene, int level) {
   GameObject::Create("LevelClock")->AddComponent<LevelClockStarter>()->timer = timer;
 
   // Results: a finish panel per difficulty and the lose panel.
-  Transform* lc2 = levelCanvas->transform();
+  Transform* levelRoot = levelCanvas->transform();
   GameObject* finishPanels[3];
   for (int d = 1; d <= 3; ++d)
-    finishPanels[d - 1] = LevelPanel(d == 3 ? "FinishPanel" : "FinishPanel" + std::to_string(d), lc2, "LEVEL COMPLETE", look::kGreen,
+    finishPanels[d - 1] = LevelPanel(d == 3 ? "FinishPanel" : "FinishPanel" + std::to_string(d), levelRoot, "LEVEL COMPLETE", look::kGreen,
                                      "REWARD +" + std::to_string(TROVA_StartRace::Reward(d)) + " COINS");
-  GameObject* losePanel = LevelPanel("LosePanel", lc2, "YOU LOST", look::kRed, "AN OPPONENT FINISHED FIRST");
+  GameObject* losePanel = LevelPanel("LosePanel", levelRoot, "YOU LOST", look::kRed, "AN OPPONENT FINISHED FIRST");
 
   // The final time goes on the panel the paid difficulty shows.
   const int paid = PlayerPrefs::GetInt(PrefKeys::mullevel);

@@ -26,7 +26,7 @@ using namespace engine;
 
 namespace {
 
-int Coins() { return PlayerPrefs::GetInt(PrefKeys::Currency); }
+int LineCoins() { return PlayerPrefs::GetInt(PrefKeys::Currency); }
 
 // A level's lines and panels with colliders to cross them: the player's bus ("Hi", twice: a bus
 // may present two) and three opponents.
@@ -156,7 +156,7 @@ TEST(LevelFlow, TheThirdCrossingFinishesPaysTheDifficultysRewardOnceAndShowsItsP
     l.start->OnTriggerEnter(*l.hi);
     l.start->OnTriggerEnter(*l.hi2);
     EXPECT_TRUE(l.start->finished());
-    EXPECT_EQ(Coins(), 500 + c.reward);
+    EXPECT_EQ(LineCoins(), 500 + c.reward);
     EXPECT_FALSE(l.hud->activeSelf());
     EXPECT_EQ(l.bus->GetComponent<RigidBody>()->velocity().magnitude(), 0.0f);
     h.Seconds(4.9);
@@ -165,7 +165,7 @@ TEST(LevelFlow, TheThirdCrossingFinishesPaysTheDifficultysRewardOnceAndShowsItsP
     for (int d = 0; d < 3; ++d) EXPECT_EQ(l.panels[d]->activeSelf(), d == c.panel);
     l.start->OnTriggerEnter(*l.hi);
     h.Seconds(1);
-    EXPECT_EQ(Coins(), 500 + c.reward) << "paid once";
+    EXPECT_EQ(LineCoins(), 500 + c.reward) << "paid once";
     EXPECT_FALSE(PlayerPrefs::store()->hasUnsavedChanges()) << "the reward and the time are saved at once";
   }
 }
@@ -287,7 +287,7 @@ TEST(LevelFlow, AFinishedPlayerCannotLoseAndALostRaceCannotBeWon) {
     for (int i = 0; i < 3; ++i) l.Opponent(3);
     EXPECT_FALSE(l.lose->activeSelf());
     EXPECT_FALSE(l.ai->lost());
-    EXPECT_EQ(Coins(), 2000);
+    EXPECT_EQ(LineCoins(), 2000);
   }
   {
     lrtest::Harness h;
@@ -301,7 +301,7 @@ TEST(LevelFlow, AFinishedPlayerCannotLoseAndALostRaceCannotBeWon) {
     l.start->OnTriggerEnter(*l.hi);
     h.Seconds(6);
     EXPECT_FALSE(l.start->finished());
-    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(LineCoins(), 0);
     for (GameObject* p : l.panels) EXPECT_FALSE(p->activeSelf());
   }
 }
@@ -316,7 +316,7 @@ TEST(LevelFlow, ARaceManagerInTheSceneDoesNotPayTheFinishAgain) {
   l.Lap(h);
   l.Lap(h);
   l.start->OnTriggerEnter(*l.hi);
-  EXPECT_EQ(Coins(), 3000);
+  EXPECT_EQ(LineCoins(), 3000);
   // The manager's own finish comes after: its podium reward is the level's, already paid.
   EXPECT_TRUE(race->raceRewards.empty());
   EXPECT_EQ(race->rewardPaid(), 0);

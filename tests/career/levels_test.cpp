@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-int Coins() { return PlayerPrefs::GetInt(PrefKeys::Currency); }
+int ShopCoins() { return PlayerPrefs::GetInt(PrefKeys::Currency); }
 
 // One unlock screen s (0..4) in a scene: four locks, four buy buttons and the two pop-ups.
 struct ShopScreen {
@@ -84,14 +84,14 @@ TEST(LevelShop, EverySlotOfEveryScreenCostsItsPriceAndStoresItsOwnKey) {
         shop.Buy(n);
         h.Frame();
         if (shortBy == 0) {
-          EXPECT_EQ(Coins(), 0);
+          EXPECT_EQ(ShopCoins(), 0);
           EXPECT_EQ(PlayerPrefs::GetInt(key), 1);
           EXPECT_FALSE(shop.Locked(n));
           EXPECT_TRUE(shop.bought->activeSelf());
           EXPECT_FALSE(shop.poor->activeSelf());
           EXPECT_FALSE(PlayerPrefs::store()->hasUnsavedChanges()) << "the coins and the level are saved together";
         } else {
-          EXPECT_EQ(Coins(), 1000 * n - 1);
+          EXPECT_EQ(ShopCoins(), 1000 * n - 1);
           EXPECT_FALSE(PlayerPrefs::HasKey(key));
           EXPECT_TRUE(shop.Locked(n));
           EXPECT_TRUE(shop.poor->activeSelf());
@@ -115,7 +115,7 @@ TEST(LevelShop, ADoubleTapChargesOnceAndALevelBoughtElsewhereUnlocksOnTheNextFra
   // Both taps land before the button hides (the same frame).
   shop.Buy(2);
   shop.Buy(2);
-  EXPECT_EQ(Coins(), 3000);
+  EXPECT_EQ(ShopCoins(), 3000);
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Level(2)), 1);
   // Bought on another screen or by another path: no lock on the next frame, and no charge on a tap.
   PlayerPrefs::SetInt(PrefKeys::Level(4), 1);
@@ -123,10 +123,10 @@ TEST(LevelShop, ADoubleTapChargesOnceAndALevelBoughtElsewhereUnlocksOnTheNextFra
   h.Frame();
   EXPECT_FALSE(shop.Locked(4));
   shop.Buy(4);
-  EXPECT_EQ(Coins(), 3000);
+  EXPECT_EQ(ShopCoins(), 3000);
   // The first level is not free.
   shop.Buy(1);
-  EXPECT_EQ(Coins(), 2000);
+  EXPECT_EQ(ShopCoins(), 2000);
 }
 
 TEST(LevelShop, TheConfirmationClosesTwoSecondsAfterTheFirstPurchaseOrWithItsScreen) {
@@ -141,7 +141,7 @@ TEST(LevelShop, TheConfirmationClosesTwoSecondsAfterTheFirstPurchaseOrWithItsScr
   EXPECT_TRUE(shop.bought->activeSelf());
   h.Seconds(0.2);
   EXPECT_FALSE(shop.bought->activeSelf());
-  EXPECT_EQ(Coins(), 10000 - 1000 - 2000);
+  EXPECT_EQ(ShopCoins(), 10000 - 1000 - 2000);
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Level(17)), 1);
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::Level(18)), 1);
   // Put away while it is up (another screen shown, the menu closed): it does not stay up for good.
@@ -169,14 +169,14 @@ TEST(LevelShop, BoughtSlotsStayUnlockedAfterARestartOfTheGame) {
     PlayerPrefs::SetInt(PrefKeys::Currency, 4000);
     shop.Buy(1);  // level 9
     shop.Buy(3);  // level 11
-    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(ShopCoins(), 0);
   }
   {
     lrtest::Harness h;
     InstallPrefs(h.engine, PrefsStore::Open(db));
     ShopScreen shop(h, 2);
     h.Frame();
-    EXPECT_EQ(Coins(), 0);
+    EXPECT_EQ(ShopCoins(), 0);
     EXPECT_FALSE(shop.Locked(1));
     EXPECT_TRUE(shop.Locked(2));
     EXPECT_FALSE(shop.Locked(3));
