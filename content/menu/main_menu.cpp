@@ -3,6 +3,7 @@
 #include <string>
 
 #include "career/admob.h"
+#include "career/liveries.h"
 #include "content/art/garage.h"
 #include "content/menu/menu_extras.h"
 #include "content/menu/menu_parts.h"
@@ -10,6 +11,7 @@
 #include "content/menu/options_panel.h"
 #include "content/ui/customizer.h"
 #include "content/ui/sprites.h"
+#include "content/vehicles/liveries.h"
 #include "engine/core/engine.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/format.h"
@@ -70,6 +72,25 @@ class ShownBusState final : public Component {
     const bool driven = owned && PlayerPrefs::GetInt(PrefKeys::SelectedPlayerCarIndex) == menu->carIndex;
     if (ui::Text* t = selectLabel) t->text = driven ? "SELECTED" : "SELECT";
     if (ui::Text* t = tag) t->text = driven ? "YOUR BUS" : (owned ? "OWNED" : "FOR SALE");
+  }
+};
+
+// The shown bus wears its stored livery on its bands, as it will on the road and in the races
+// (the showroom of scene 8 chooses it).
+class GarageLivery final : public Component {
+ public:
+  void Update() override {
+    const TROVA_ZR_MainMenuHandler* menu = TROVA_ZR_MainMenuHandler::Instance();
+    if (!menu || menu->carIndex < 0 || static_cast<size_t>(menu->carIndex) >= menu->createdCars.size()) return;
+    GameObject* bus = menu->createdCars[static_cast<size_t>(menu->carIndex)];
+    if (!bus) return;
+    const std::string_view key = PrefKeys::Livery(menu->carIndex);
+    if (key.empty()) return;  // past the seven buses the liveries are kept for
+    const std::string& name = bus->name;
+    const std::string templateName = name.ends_with("(Clone)") ? name.substr(0, name.size() - 7) : name;
+    for (GameObject* part : GameObject::FindGameObjectsWithTag("Hi"))
+      if (part->transform()->IsChildOf(*bus->transform()))
+        livery::Paint(*part, LiveryMaterials(templateName), PlayerPrefs::GetInt(key), kLiveryMaterial);
   }
 };
 
@@ -453,6 +474,7 @@ void BuildMainMenu(Scene& scene) {
   menu->UICanvas = canvas->gameObject();
   auto* state = canvas->gameObject()->AddComponent<ShownBusState>();
   auto* back = canvas->gameObject()->AddComponent<MenuBack>();
+  canvas->gameObject()->AddComponent<GarageLivery>();
 
   MenuTopBar(root, *menu);
   MenuMainButtons(root, *menu);

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/services/application.h"
 #include "engine/ui/build.h"
 #include "engine/ui/event_system.h"
@@ -237,6 +238,26 @@ TEST_F(Garage, TheLevelSelectionStartsOnlyBoughtLevelsAndLeavingItCostsNothing) 
   EXPECT_FALSE(IsShown("LevelSelection"));
   EXPECT_EQ(Coins(), 3000);
   EXPECT_EQ(PlayerPrefs::GetInt(PrefKeys::mullevel), 0);
+}
+
+TEST_F(Garage, TheShownBusWearsItsStoredLiveryOnItsBands) {
+  PlayerPrefs::SetInt("x", 1);
+  PlayerPrefs::SetInt("y", 9);  // out of range: the bands keep their paint
+  TROVA_ZR_MainMenuHandler* menu = OpenWith(1000);
+  h.Frame();
+  auto band = [&] {
+    GameObject* bus = menu->createdCars[static_cast<size_t>(menu->carIndex)];
+    const auto* r = bus->transform()->FindDeep("Body")->gameObject()->GetComponent<Renderer>();
+    return r->sharedMaterials[2]->name;
+  };
+  EXPECT_EQ(band(), "PlayerCar1/Livery1");
+  const std::string own = [&] {
+    menu->PositiveCarIndexhere();
+    h.Frame();
+    return band();
+  }();
+  EXPECT_EQ(own.find("Livery"), std::string::npos) << own;
+  EXPECT_EQ(PlayerPrefs::GetInt("y"), 9);
 }
 
 TEST_F(Garage, ModesShowTheirBestScoresAndSceneButtonsLoadBehindTheLoadingScreen) {
