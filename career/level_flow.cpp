@@ -97,7 +97,14 @@ void TROVA_LapTimeManager::ResetCounters() {
   c.MilliDisplay.clear();
 }
 
-std::string TROVA_LapTimeManager::TwoDigits(int value) { return (value <= 9 ? "0" : "") + std::to_string(value) + ":"; }
+std::string TROVA_LapTimeManager::TwoDigits(int value) {
+  // Built in steps: GCC 12 at -O3 sees a false overflow in a prefix added to a temporary.
+  std::string out;
+  if (value <= 9) out += '0';
+  out += std::to_string(value);
+  out += ':';
+  return out;
+}
 
 void TROVA_LapTimeManager::Start() {
   if (resetOnStart) ResetCounters();
