@@ -14,6 +14,7 @@
 #include "content/scenes.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/services/run_report.h"
 #include "player_data/pref_keys.h"
@@ -110,7 +111,12 @@ TEST_F(LevelRace, ALevelRacedToTheFinishPaysTheDifficultysRewardOnceAndStoresThe
   Open(1, /*pole=*/true);
   // The lines know the racers: the player's body "Hi", the three opponents "NPC01".."NPC03".
   h.Seconds(1);
-  for (const char* tag : {"Hi", "NPC01", "NPC02", "NPC03"}) EXPECT_EQ(GameObject::FindGameObjectsWithTag(tag).size(), 1u) << tag;
+  // (The bodies' meshes wear "Hi" too, for the livery; the lines see colliders.)
+  for (const char* tag : {"Hi", "NPC01", "NPC02", "NPC03"}) {
+    size_t colliders = 0;
+    for (GameObject* g : GameObject::FindGameObjectsWithTag(tag)) colliders += g->GetComponent<Collider>() ? 1 : 0;
+    EXPECT_EQ(colliders, 1u) << tag;
+  }
   TROVA_StartRace* line = Line();
   ASSERT_TRUE(line);
   for (int s = 0; s < 400 && !line->finished(); ++s) h.Seconds(1);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "content/art/liveries.h"
 #include "content/racing/race_scene.h"
 #include "content/scenes.h"
 #include "engine/core/engine.h"
@@ -335,9 +336,10 @@ TEST_F(RaceTypes, ThePlayersBusWearsItsStoredLiveryHalfASecondInAndOpponentsOfIt
   const TROVA_RaceUI* hud = TROVA_RaceUI::instance.get();
   ASSERT_TRUE(hud);
   ASSERT_GT(hud->mat1.size(), 2u);
+  // The livery is the bands' paint, the body's material kLiveryMaterial.
   const auto paint = [](const TROVA_Statistics* r) {
     for (const Transform* t : r->gameObject()->GetComponentsInChildren<Transform>())
-      if (t->gameObject()->tag == "Hi") return t->GetComponent<MeshRenderer>()->sharedMaterials.at(0);
+      if (t->gameObject()->tag == "Hi") return t->GetComponent<MeshRenderer>()->sharedMaterials.at(content::art::kLiveryMaterial);
     return std::shared_ptr<Material>();
   };
   const TROVA_Statistics* opponent = nullptr;
