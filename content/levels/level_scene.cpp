@@ -307,8 +307,12 @@ void BuildLevelScene(Scene& scene, int level) {
                             TextAnchor::MiddleRight, true);
   ui::Text* seconds = Label("SecondDisplay", timeParent, Placement::Anchored({0.5f, 1}, {36, -160}, {60, 40}), "", 30, look::kText,
                             TextAnchor::MiddleRight, true);
-  ui::Text* tenths = Label("MilliDisplay", timeParent, Placement::Anchored({0.5f, 1}, {110, -160}, {90, 40}), "", 30, look::kText,
+  // The tenths as a float prints ("3.333334"): room for all seven digits.
+  ui::Text* tenths = Label("MilliDisplay", timeParent, Placement::Anchored({0.5f, 1}, {150, -160}, {170, 40}), "", 30, look::kText,
                            TextAnchor::MiddleLeft, true);
+  tenths->resizeTextForBestFit = true;
+  tenths->resizeTextMinSize = 16;
+  tenths->resizeTextMaxSize = 30;
   ui::Text* best = Label("BestTime", timeParent, Placement::Anchored({0.5f, 1}, {0, -210}, {480, 32}), "", 20, look::kGold,
                          TextAnchor::MiddleCenter, true);
   for (GameObject* p : {finishPanels[0], finishPanels[1], finishPanels[2], losePanel}) {
