@@ -1,0 +1,231 @@
+// Soaks: the game left running for an hour of game time, to show that nothing piles up. Each case
+// is a fresh engine as the headless executable makes it (fixed 60 Hz frames, no drawing), with the
+// save in a real SQLite file (written at every scene change) and the sound mixed through OpenAL's
+// loopback device and thrown away, so sources and buffers come and go as in a window.
+//
+// BM_HighwaySoak/<mode>/<scene>: the autopilot drives highway runs in one mode (0 one-way,
+// 1 two-way, 2 time attack, 3 bomb), each on its own highway (2 day, 3 night, 4 rain, 5 snow);
+// whenever a run ends, the results' RESTART button is pressed as soon as it shows, as a player
+// would, until the hour is up.
+//
+// Checkpoints are taken 5 s into every run (the bus is handed over at 4 s) and every 300 s after
+// that while a run goes on. Counters (MiB, counts, percent):
+//   sim_speed            game seconds per wall second over the whole soak
+//   runs                 runs started in the hour
+//   rss_start_mb         resident memory at the first checkpoint
+//   rss_peak_mb          the most resident memory seen (sampled once a game second)
+//   rss_final_mb         resident memory at the hour's end
+//   rss_growth_pct       from the first checkpoint of the second half hour to the last one: caches
+//                        that fill as things are first met (a sound first heard keeps its OpenAL
+//                        buffer while its clip lives) have filled by then; what still grows leaks
+//   rss_growth_all_pct   the same from the first checkpoint, caches filling included
+//   heap_growth_pct      as rss_growth_pct, for the heap's in-use bytes
+//   objects_start        live game objects and components at the first checkpoint
+//   objects_end          the same at the last one
+//   objects_growth_pct   between the two
+//   nonfinite            figures seen NaN or infinite (must be 0): every object's pose and every
+//                        body's motion once a game second, the run's own figures six times
+//   figures_checked      how many figures were looked at
+//
+// The hour is LR_SOAK_SECONDS game seconds when that is set (the test suite's smoke run takes a
+// few minutes of game time); LR_SOAK_TRACE=1 prints every checkpoint to stderr.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bench/soak/soak_meter.h"
+#include "content/game_options.h"
+#include "content/scenes.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/openal_output.h"
+#include "engine/core/engine.h"
+#include "engine/core/format.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/ui/selectable.h"
+#include "highway/gameplay_handler.h"
+#include "highway/player_handler.h"
+#include "player_data/first_start.h"
+#include "player_data/pref_keys.h"
+#include "vehicle/gvm.h"
+
+namespace {
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr double kSoakFrame = 1.0 / 60.0;
+constexpr double kCheckpointAfterLoad = 5;  // s: the bus is handed over at 4 s
+constexpr double kCheckpointEvery = 300;    // s, within a run that goes on
+
+double SoakSeconds() {
+  if (const char* v = std::getenv("LR_SOAK_SECONDS"))
+    if (const auto s = ParseDouble(v); s && *s > 0) return *s;
+  return 3600;
+}
+
+bool Tracing() {
+  const char* v = std::getenv("LR_SOAK_TRACE");
+  return v && *v && *v != '0';
+}
+
+// A save of its own in a folder that goes with the soak.
+class SoakSave {
+ public:
+  explicit SoakSave(const std::string& name)
+      : folder_(fs::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  ~SoakSave() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  fs::path file() const { return folder_ / "prefs.db"; }
+
+ private:
+  fs::path folder_;
+};
+
+// The engine as the headless game sets it up: the save, the first-start keys, the loopback mix.
+std::unique_ptr<Engine> SoakEngine(const SoakSave& save) {
+  auto engine = std::make_unique<Engine>(Engine::Options{kSoakFrame, 1});
+  InstallPrefs(*engine, PrefsStore::Open(save.file()));
+  PrefKeys::InitialiseFirstStart();
+  content::GameOptions::Current().autopilot = true;
+  content::RegisterScenes();
+  if (OpenALOutput* out = AudioMixer::Get().UseLoopback(44100)) out->SetSink([](const float*, int) {});
+  return engine;
+}
+
+// What a soak does besides stepping frames. Checkpoints are taken 5 s after every scene load and
+// every 300 s after that while the scene stays.
+struct SoakLoop {
+  std::function<void(soak::FiniteCheck&)> figures;  // the mode's own figures, six times a second
+  std::function<void()> afterFrame;                 // presses what a player would press
+};
+
+void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark::State& state) {
+  const bool trace = Tracing();
+  const double hour = SoakSeconds();
+  const double start = engine.time.time;
+  int loadsSeen = -1;
+  double nextCheckpoint = 0;
+  long frame = 0;
+  const auto t0 = Clock::now();
+  while (engine.time.time - start < hour) {
+    engine.Frame();
+    ++frame;
+    if (engine.scenes.loadCount != loadsSeen) {
+      loadsSeen = engine.scenes.loadCount;
+      nextCheckpoint = engine.time.time + kCheckpointAfterLoad;
+      ++rec.runs;
+    }
+    if (engine.time.time >= nextCheckpoint) {
+      nextCheckpoint += kCheckpointEvery;
+      rec.checkpoints.push_back(soak::Look(engine, engine.time.time - start));
+      if (trace) {
+        const soak::Checkpoint& c = rec.checkpoints.back();
+        std::fprintf(stderr, "soak %8.1f s  run %4d  rss %8.2f MiB  heap %8.2f MiB  objects %zu\n", c.gameSeconds,
+                     rec.runs, c.residentMb, c.heapMb, c.objects);
+      }
+    }
+    if (frame % 10 == 0 && loop.figures) loop.figures(rec.figures);
+    if (frame % 60 == 0) {
+      rec.figures.AddScene(engine);
+      rec.peakResidentMb = std::max(rec.peakResidentMb, soak::ResidentMb());
+    }
+    if (loop.afterFrame) loop.afterFrame();
+  }
+  rec.wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  rec.simulated = engine.time.time - start;
+  rec.final = soak::Look(engine, rec.simulated);
+  rec.peakResidentMb = std::max(rec.peakResidentMb, rec.final.residentMb);
+  if (rec.checkpoints.empty()) state.SkipWithError("the soak ended before its first checkpoint");
+}
+
+// The first checkpoint in the second half of the soak.
+const soak::Checkpoint& HalfWay(const soak::SoakRecord& rec) {
+  for (const soak::Checkpoint& c : rec.checkpoints)
+    if (c.gameSeconds >= rec.simulated / 2) return c;
+  return rec.checkpoints.back();
+}
+
+void Report(benchmark::State& state, const soak::SoakRecord& rec) {
+  if (rec.checkpoints.empty()) return;
+  const soak::Checkpoint& first = rec.checkpoints.front();
+  const soak::Checkpoint& half = HalfWay(rec);
+  const soak::Checkpoint& last = rec.checkpoints.back();
+  auto& c = state.counters;
+  c["sim_speed"] = rec.wall > 0 ? rec.simulated / rec.wall : 0;
+  c["runs"] = rec.runs;
+  c["rss_start_mb"] = first.residentMb;
+  c["rss_peak_mb"] = rec.peakResidentMb;
+  c["rss_final_mb"] = rec.final.residentMb;
+  c["rss_growth_pct"] = soak::GrowthPercent(half.residentMb, last.residentMb);
+  c["rss_growth_all_pct"] = soak::GrowthPercent(first.residentMb, last.residentMb);
+  c["heap_growth_pct"] = soak::GrowthPercent(half.heapMb, last.heapMb);
+  c["objects_start"] = static_cast<double>(first.objects);
+  c["objects_end"] = static_cast<double>(last.objects);
+  c["objects_growth_pct"] = soak::GrowthPercent(static_cast<double>(first.objects), static_cast<double>(last.objects));
+  c["nonfinite"] = static_cast<double>(rec.figures.bad());
+  c["figures_checked"] = static_cast<double>(rec.figures.looked());
+}
+
+// The results' restart button, once it shows and takes taps.
+void PressRestartWhenShown() {
+  GameObject* g = GameObject::Find("RestartButton");
+  if (!g) return;
+  auto* button = g->GetComponent<ui::Button>();
+  if (button && button->interactable && button->isActiveAndEnabled()) button->Press();
+}
+
+void HighwayFigures(soak::FiniteCheck& check) {
+  if (const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance()) {
+    for (float v : {p->score, p->distance, p->speed, p->timeLeft, p->bombHealth, p->highSpeedTotal,
+                    p->opposideDirectionTotal, p->comboTime})
+      check.Add(v);
+  }
+  if (const auto* scene = TROVA_GVM_SceneManager::Instance())
+    if (const TROVA_GVM_CarControllerV3* bus = scene->activePlayerVehicle) {
+      for (float v : {bus->speed, bus->engineRPM, bus->gasInput, bus->steerInput}) check.Add(v);
+    }
+}
+
+void BM_HighwaySoak(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const int scene = static_cast<int>(state.range(1));
+  soak::SoakRecord rec;
+  for (auto _ : state) {
+    SoakSave save("lr_soak_highway");
+    auto engine = SoakEngine(save);
+    PlayerPrefs::SetInt(PrefKeys::SelectedModeIndex, mode);
+    const SceneEntry* entry = SceneManager::Find(scene);
+    if (!entry) {
+      state.SkipWithError("no such highway scene");
+      return;
+    }
+    engine->LoadNow(*entry);
+    Soak(*engine, SoakLoop{HighwayFigures, PressRestartWhenShown}, rec, state);
+  }
+  Report(state, rec);
+}
+
+}  // namespace
+
+// {mode, highway scene}
+BENCHMARK(BM_HighwaySoak)
+    ->Args({0, 2})
+    ->Args({1, 3})
+    ->Args({2, 4})
+    ->Args({3, 5})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
