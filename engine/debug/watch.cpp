@@ -20,6 +20,12 @@ struct Watches {
   };
   std::vector<Entry> entries;
   int nextId = 1;
+
+  // Blocks whose owner is gone. Done as blocks are added too, not only when the overlay draws:
+  // a game that never shows it makes new blocks with every scene.
+  void DropOrphans() {
+    std::erase_if(entries, [](const Entry& x) { return x.owned && !x.owner; });
+  }
 };
 
 Watches& State() {
@@ -34,6 +40,7 @@ void Figures::Add(const char* name, const char* text) { lines_.push_back({name, 
 
 int Watch(const Object* owner, std::string title, Fill fill) {
   Watches& w = State();
+  w.DropOrphans();
   const int id = w.nextId++;
   w.entries.push_back({id, Handle<Object>(const_cast<Object*>(owner)), owner != nullptr, std::move(title), std::move(fill), {}});
   return id;
@@ -45,13 +52,15 @@ void Unwatch(int id) {
 }
 
 void EachWatch(const std::function<void(const std::string&, const Figures&)>& fn) {
-  auto& e = State().entries;
-  e.erase(std::remove_if(e.begin(), e.end(), [](const Watches::Entry& x) { return x.owned && !x.owner; }), e.end());
-  for (Watches::Entry& x : e) {
+  Watches& w = State();
+  w.DropOrphans();
+  for (Watches::Entry& x : w.entries) {
     x.figures.Clear();
     if (x.fill) x.fill(x.figures);
     fn(x.title, x.figures);
   }
 }
+
+size_t WatchCount() { return State().entries.size(); }
 
 }  // namespace engine::debug

@@ -6,6 +6,7 @@
 //   engine::debug::Watch(owner, "Player vehicle", [](engine::debug::Figures& f) {
 //     f.Add("speed km/h", vehicle->speed, "%.1f");
 //   });
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ using Fill = std::function<void(Figures&)>;
 // Shows `title`'s figures while `owner` lives (null: for the engine's life); returns an id.
 int Watch(const Object* owner, std::string title, Fill fill);
 void Unwatch(int id);
+// Blocks held now: the live ones, and those whose owner went since the last block was added or
+// the overlay last drew.
+size_t WatchCount();
 // Fills and hands every live block to `fn`, in the order they were added.
 void EachWatch(const std::function<void(const std::string& title, const Figures& figures)>& fn);
 

@@ -27,6 +27,9 @@ void DesktopAds::Show(Interstitial& ad) {
 }
 
 std::shared_ptr<Banner> DesktopAds::CreateBanner(const std::string& adUnitId) {
+  // A destroyed banner nobody holds any more can never show again: forgotten, so a game that
+  // makes a banner per scene does not keep them all.
+  std::erase_if(banners, [](const std::shared_ptr<Banner>& old) { return old->destroyed && old.use_count() == 1; });
   auto b = std::make_shared<Banner>();
   b->adUnitId = adUnitId;
   banners.push_back(b);

@@ -46,7 +46,8 @@ class DesktopAds final : public AdsPlatform {
   double loadSeconds = 1.0;  // how long an interstitial takes to "arrive"
   std::string appId;
   int interstitialsShown = 0;
-  std::vector<std::shared_ptr<Banner>> banners;  // every banner ever made, in order
+  // The banners made, in order, but for those destroyed and no longer held by anyone.
+  std::vector<std::shared_ptr<Banner>> banners;
 
   void Initialize(const std::string& id) override;
   std::shared_ptr<Interstitial> CreateInterstitial(const std::string& adUnitId) override;

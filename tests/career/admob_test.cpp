@@ -52,6 +52,21 @@ TEST_F(Admob, ASecondBannerReplacesTheFirstSoHideHidesAll) {
   EXPECT_EQ(Desk().visibleBanners(), 1);
 }
 
+TEST_F(Admob, BannersOfScenesGoneAreForgottenAndTheShownOneKept) {
+  // Each scene's wrapper puts up a banner and takes it down with its scene: a long session keeps
+  // only what can still show, and the banner up now stays tracked.
+  for (int scene = 0; scene < 40; ++scene) {
+    admob::instance->RequestBanner();
+    SceneManager::LoadScene(1);
+    h.Frame();
+  }
+  admob::instance->RequestBanner();
+  EXPECT_LE(Desk().banners.size(), 2u);
+  EXPECT_EQ(Desk().visibleBanners(), 1);
+  admob::instance->HideBanner();
+  EXPECT_EQ(Desk().visibleBanners(), 0);
+}
+
 TEST_F(Admob, OneWrapperPerSceneAndTheNewSceneOwnsTheInstance) {
   admob* first = admob::instance;
   const int firstId = first->GetInstanceID();

@@ -137,6 +137,24 @@ TEST_F(OverlayTest, FigureBlocksLastAsLongAsTheirOwner) {
   EXPECT_TRUE(Blocks().empty());
 }
 
+TEST_F(OverlayTest, BlocksOfGoneOwnersDoNotPileUpWhileTheOverlayStaysHidden) {
+  // Every scene publishes its blocks again; a game that never opens the overlay must not keep
+  // the blocks of every scene it has been through.
+  h.Load([](Scene&) {});
+  const int forever = debug::Watch(nullptr, "Engine", [](debug::Figures& f) { f.Add("state", "fine"); });
+  for (int scene = 0; scene < 50; ++scene) {
+    GameObject* owner = GameObject::Create("Owner");
+    debug::Watch(owner, "Owned", [](debug::Figures& f) { f.Add("answer", 42, "%.0f"); });
+    Destroy(owner);
+    h.Frame();
+  }
+  EXPECT_LE(debug::WatchCount(), 2u);  // the engine's block and at most the last owner's
+  const std::vector<Block> b = Blocks();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].title, "Engine");
+  debug::Unwatch(forever);
+}
+
 TEST_F(OverlayTest, TheDashboardPublishesThePlayerVehiclesFigures) {
   vtest::UseControlScheme(TROVA_GVM_Settings::ControllerType::Mobile);
   Screen::SetSize(1280, 720);
