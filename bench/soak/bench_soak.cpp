@@ -8,6 +8,13 @@
 // whenever a run ends, the results' RESTART button is pressed as soon as it shows, as a player
 // would, until the hour is up.
 //
+// BM_RaceSoak/<type>: custom races from the race set-up (scene 6) of each race type (0 circuit,
+// 1 lap knockout, 2 time trial, 3 speed trap, 4 checkpoints, 5 elimination, 6 drift), seven AI
+// opponents and the player's racer on autopilot, three laps: the set-up starts the race by
+// itself, and when it ends (finished or knocked out) the RESTART button is pressed as soon as it
+// shows (a custom race restarts for free), until the hour is up. A time trial and a drift race
+// have the player alone on the circuit, whatever the set-up asks; `racers` says how many raced.
+//
 // Checkpoints are taken 5 s into every run (the bus is handed over at 4 s) and every 300 s after
 // that while a run goes on. Counters (MiB, counts, percent):
 //   sim_speed            game seconds per wall second over the whole soak
@@ -21,14 +28,16 @@
 //   rss_growth_all_pct   the same from the first checkpoint, caches filling included
 //   heap_growth_pct      as rss_growth_pct, for the heap's in-use bytes
 //   objects_start        live game objects and components at the first checkpoint
-//   objects_end          the same at the last one
-//   objects_growth_pct   between the two
+//   objects_half         the same at the first checkpoint of the second half hour
+//   objects_end          the same at the last checkpoint
+//   objects_growth_pct   from objects_half to objects_end (what a run makes once, a time trial's
+//                        ghost after its first lap, is there by the second half)
 //   nonfinite            figures seen NaN or infinite (must be 0): every object's pose and every
 //                        body's motion once a game second, the run's own figures six times
 //   figures_checked      how many figures were looked at
 //
-// The hour is LR_SOAK_SECONDS game seconds when that is set (the test suite's smoke run takes a
-// few minutes of game time); LR_SOAK_TRACE=1 prints every checkpoint to stderr.
+// The hour is LR_SOAK_SECONDS game seconds when that is set (the test suite's smoke run takes two
+// game minutes); LR_SOAK_TRACE=1 prints every checkpoint to stderr.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -53,6 +62,9 @@
 #include "highway/gameplay_handler.h"
 #include "highway/player_handler.h"
 #include "player_data/first_start.h"
+#include "racing/race_manager.h"
+#include "racing/race_vehicle.h"
+#include "racing/statistics.h"
 #include "player_data/pref_keys.h"
 #include "vehicle/gvm.h"
 
@@ -111,6 +123,7 @@ std::unique_ptr<Engine> SoakEngine(const SoakSave& save) {
 struct SoakLoop {
   std::function<void(soak::FiniteCheck&)> figures;  // the mode's own figures, six times a second
   std::function<void()> afterFrame;                 // presses what a player would press
+  double checkpointAfterLoad = kCheckpointAfterLoad;
 };
 
 void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark::State& state) {
@@ -126,7 +139,7 @@ void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark
     ++frame;
     if (engine.scenes.loadCount != loadsSeen) {
       loadsSeen = engine.scenes.loadCount;
-      nextCheckpoint = engine.time.time + kCheckpointAfterLoad;
+      nextCheckpoint = engine.time.time + loop.checkpointAfterLoad;
       ++rec.runs;
     }
     if (engine.time.time >= nextCheckpoint) {
@@ -174,19 +187,22 @@ void Report(benchmark::State& state, const soak::SoakRecord& rec) {
   c["rss_growth_all_pct"] = soak::GrowthPercent(first.residentMb, last.residentMb);
   c["heap_growth_pct"] = soak::GrowthPercent(half.heapMb, last.heapMb);
   c["objects_start"] = static_cast<double>(first.objects);
+  c["objects_half"] = static_cast<double>(half.objects);
   c["objects_end"] = static_cast<double>(last.objects);
-  c["objects_growth_pct"] = soak::GrowthPercent(static_cast<double>(first.objects), static_cast<double>(last.objects));
+  c["objects_growth_pct"] = soak::GrowthPercent(static_cast<double>(half.objects), static_cast<double>(last.objects));
   c["nonfinite"] = static_cast<double>(rec.figures.bad());
   c["figures_checked"] = static_cast<double>(rec.figures.looked());
 }
 
-// The results' restart button, once it shows and takes taps.
-void PressRestartWhenShown() {
-  GameObject* g = GameObject::Find("RestartButton");
+// The button called `name`, once it shows and takes taps, is pressed.
+void PressWhenShown(std::string_view name) {
+  GameObject* g = GameObject::Find(name);
   if (!g) return;
   auto* button = g->GetComponent<ui::Button>();
   if (button && button->interactable && button->isActiveAndEnabled()) button->Press();
 }
+
+void PressRestartWhenShown() { PressWhenShown("RestartButton"); }
 
 void HighwayFigures(soak::FiniteCheck& check) {
   if (const TROVA_ZR_PlayerHandler* p = TROVA_ZR_PlayerHandler::Instance()) {
@@ -219,6 +235,65 @@ void BM_HighwaySoak(benchmark::State& state) {
   Report(state, rec);
 }
 
+void RaceFigures(soak::FiniteCheck& check) {
+  const CVLN::TROVA_RaceManager* race = CVLN::TROVA_RaceManager::instance.get();
+  if (!race) return;
+  for (const auto& h : race->racers()) {
+    const CVLN::TROVA_Statistics* r = h.get();
+    if (!r) continue;
+    for (float v : {r->lapTimeCounter, r->totalTimeCounter, r->prevLapCounter, r->bestLapCounter, r->speedRecord,
+                    r->lastLapDriven, r->wrongwayTimer})
+      check.Add(v);
+    if (const auto* car = r->GetComponent<CVLN::RaceVehicle>()) {
+      for (float v : {car->currentSpeed, car->currentSteerAngle, car->topSpeed}) check.Add(v);
+    }
+  }
+}
+
+// Restarts from the results (a racer home) or from the knock-out panel.
+void PressRaceRestartWhenShown() {
+  PressWhenShown("ResultsRestartButton");
+  PressWhenShown("FailRestartButton");
+}
+
+constexpr int kRaceSetupScene = 6;
+constexpr int kSoakOpponents = 7;
+const char* const kSoakRaceTypes[] = {"Circuit", "LapKnockout", "TimeTrial", "SpeedTrap", "Checkpoints", "Elimination", "Drift"};
+
+void BM_RaceSoak(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  soak::SoakRecord rec;
+  for (auto _ : state) {
+    SoakSave save("lr_soak_race");
+    auto engine = SoakEngine(save);
+    PlayerPrefs::SetString(PrefKeys::RaceType, kSoakRaceTypes[type]);
+    PlayerPrefs::SetInt(PrefKeys::Opponents, kSoakOpponents);
+    PlayerPrefs::SetInt(PrefKeys::Laps, 3);
+    PlayerPrefs::SetString(PrefKeys::AiDifficulty, "Medium");
+    const SceneEntry* entry = SceneManager::Find(kRaceSetupScene);
+    if (!entry) {
+      state.SkipWithError("no race set-up scene");
+      return;
+    }
+    engine->LoadNow(*entry);
+    // The set-up starts the race 1.5 s in and the lights go green 3 s later: the first look is
+    // taken with the racers under way.
+    int racers = 0;
+    auto press = [&racers] {
+      PressRaceRestartWhenShown();
+      if (const CVLN::TROVA_RaceManager* race = CVLN::TROVA_RaceManager::instance.get()) {
+        int n = 0;
+        for (const auto& r : race->racers()) n += r ? 1 : 0;
+        racers = std::max(racers, n);
+      }
+    };
+    SoakLoop loop{RaceFigures, press, 10};
+    Soak(*engine, loop, rec, state);
+    state.counters["racers"] = racers;
+  }
+  Report(state, rec);
+}
+
 }  // namespace
 
 // {mode, highway scene}
@@ -229,3 +304,4 @@ BENCHMARK(BM_HighwaySoak)
     ->Args({3, 5})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_RaceSoak)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kSecond);
