@@ -41,6 +41,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bench/soak/soak_meter.h"
 #include "content/game_options.h"
@@ -62,10 +64,10 @@
 #include "highway/gameplay_handler.h"
 #include "highway/player_handler.h"
 #include "player_data/first_start.h"
+#include "player_data/pref_keys.h"
 #include "racing/race_manager.h"
 #include "racing/race_vehicle.h"
 #include "racing/statistics.h"
-#include "player_data/pref_keys.h"
 #include "vehicle/gvm.h"
 
 namespace {
