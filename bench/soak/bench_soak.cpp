@@ -13,7 +13,8 @@
 // opponents and the player's racer on autopilot, three laps: the set-up starts the race by
 // itself, and when it ends (finished or knocked out) the RESTART button is pressed as soon as it
 // shows (a custom race restarts for free), until the hour is up. A time trial and a drift race
-// have the player alone on the circuit, whatever the set-up asks; `racers` says how many raced.
+// have the player alone on the circuit, whatever the set-up asks; `racers` says how many raced and
+// `ai_driven` how many of them the race AI drove at once (the player's racer included, on autopilot).
 //
 // Checkpoints are taken 5 s into every run (the bus is handed over at 4 s) and every 300 s after
 // that while a run goes on. Counters (MiB, counts, percent):
@@ -65,6 +66,7 @@
 #include "highway/player_handler.h"
 #include "player_data/first_start.h"
 #include "player_data/pref_keys.h"
+#include "racing/opponent_control.h"
 #include "racing/race_manager.h"
 #include "racing/race_vehicle.h"
 #include "racing/statistics.h"
@@ -280,18 +282,24 @@ void BM_RaceSoak(benchmark::State& state) {
     engine->LoadNow(*entry);
     // The set-up starts the race 1.5 s in and the lights go green 3 s later: the first look is
     // taken with the racers under way.
-    int racers = 0;
-    auto press = [&racers] {
+    int racers = 0, aiDriven = 0;
+    auto press = [&racers, &aiDriven] {
       PressRaceRestartWhenShown();
       if (const CVLN::TROVA_RaceManager* race = CVLN::TROVA_RaceManager::instance.get()) {
-        int n = 0;
-        for (const auto& r : race->racers()) n += r ? 1 : 0;
+        int n = 0, ai = 0;
+        for (const auto& r : race->racers()) {
+          if (!r) continue;
+          ++n;
+          if (const auto* driver = r->GetComponent<CVLN::TROVA_OpponentControl>(); driver && driver->isActiveAndEnabled()) ++ai;
+        }
         racers = std::max(racers, n);
+        aiDriven = std::max(aiDriven, ai);
       }
     };
     SoakLoop loop{RaceFigures, press, 10};
     Soak(*engine, loop, rec, state);
     state.counters["racers"] = racers;
+    state.counters["ai_driven"] = aiDriven;
   }
   Report(state, rec);
 }
