@@ -8,6 +8,10 @@
 // whenever a run ends, the results' RESTART button is pressed as soon as it shows, as a player
 // would, until the hour is up.
 //
+// BM_MenuSoak: the game from its loader as a player goes round it: from the menu into a
+// time-attack run (the weather changing every run), from its results back to the menu, and so on;
+// looked at in the menu, 1 s after each time it opens.
+//
 // BM_RaceSoak/<type>: custom races from the race set-up (scene 6) of each race type (0 circuit,
 // 1 lap knockout, 2 time trial, 3 speed trap, 4 checkpoints, 5 elimination, 6 drift), seven AI
 // opponents and the player's racer on autopilot, three laps: the set-up starts the race by
@@ -27,6 +31,9 @@
 //                        that fill as things are first met (a sound first heard keeps its OpenAL
 //                        buffer while its clip lives) have filled by then; what still grows leaks
 //   rss_growth_all_pct   the same from the first checkpoint, caches filling included
+//   rss_growth_less_sound_pct  from the first checkpoint too, the sound output's OpenAL buffers
+//                        left out of both: what grows besides the sounds first heard
+//   sound_buffers_mb     the OpenAL buffers' samples at the last checkpoint
 //   heap_growth_pct      as rss_growth_pct, for the heap's in-use bytes
 //   objects_start        live game objects and components at the first checkpoint
 //   objects_half         the same at the first checkpoint of the second half hour
@@ -128,6 +135,7 @@ struct SoakLoop {
   std::function<void(soak::FiniteCheck&)> figures;  // the mode's own figures, six times a second
   std::function<void()> afterFrame;                 // presses what a player would press
   double checkpointAfterLoad = kCheckpointAfterLoad;
+  int checkpointScene = -1;  // looks only in the scene of this build index (-1: in any)
 };
 
 void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark::State& state) {
@@ -146,13 +154,14 @@ void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark
       nextCheckpoint = engine.time.time + loop.checkpointAfterLoad;
       ++rec.runs;
     }
-    if (engine.time.time >= nextCheckpoint) {
+    if (engine.time.time >= nextCheckpoint &&
+        (loop.checkpointScene < 0 || engine.activeScene().buildIndex() == loop.checkpointScene)) {
       nextCheckpoint += kCheckpointEvery;
       rec.checkpoints.push_back(soak::Look(engine, engine.time.time - start));
       if (trace) {
         const soak::Checkpoint& c = rec.checkpoints.back();
-        std::fprintf(stderr, "soak %8.1f s  run %4d  rss %8.2f MiB  heap %8.2f MiB  objects %zu\n", c.gameSeconds,
-                     rec.runs, c.residentMb, c.heapMb, c.objects);
+        std::fprintf(stderr, "soak %8.1f s  run %4d  rss %8.2f MiB  heap %8.2f MiB  sound %6.2f MiB  objects %zu\n",
+                     c.gameSeconds, rec.runs, c.residentMb, c.heapMb, c.soundMb, c.objects);
       }
     }
     if (frame % 10 == 0 && loop.figures) loop.figures(rec.figures);
@@ -189,6 +198,9 @@ void Report(benchmark::State& state, const soak::SoakRecord& rec) {
   c["rss_final_mb"] = rec.final.residentMb;
   c["rss_growth_pct"] = soak::GrowthPercent(half.residentMb, last.residentMb);
   c["rss_growth_all_pct"] = soak::GrowthPercent(first.residentMb, last.residentMb);
+  c["rss_growth_less_sound_pct"] =
+      soak::GrowthPercent(first.residentMb - first.soundMb, last.residentMb - last.soundMb);
+  c["sound_buffers_mb"] = last.soundMb;
   c["heap_growth_pct"] = soak::GrowthPercent(half.heapMb, last.heapMb);
   c["objects_start"] = static_cast<double>(first.objects);
   c["objects_half"] = static_cast<double>(half.objects);
@@ -198,12 +210,14 @@ void Report(benchmark::State& state, const soak::SoakRecord& rec) {
   c["figures_checked"] = static_cast<double>(rec.figures.looked());
 }
 
-// The button called `name`, once it shows and takes taps, is pressed.
-void PressWhenShown(std::string_view name) {
+// The button called `name`, once it shows and takes taps, is pressed; false while it does not.
+bool PressWhenShown(std::string_view name) {
   GameObject* g = GameObject::Find(name);
-  if (!g) return;
+  if (!g) return false;
   auto* button = g->GetComponent<ui::Button>();
-  if (button && button->interactable && button->isActiveAndEnabled()) button->Press();
+  if (!button || !button->interactable || !button->isActiveAndEnabled()) return false;
+  button->Press();
+  return true;
 }
 
 void PressRestartWhenShown() { PressWhenShown("RestartButton"); }
@@ -260,6 +274,43 @@ void PressRaceRestartWhenShown() {
   PressWhenShown("FailRestartButton");
 }
 
+// From the results back to the menu, and from the menu into the next run: one press every half
+// second of real time (menus animate in), the daily reward and the privacy notice of a fresh save
+// dismissed on the way. The weather changes every run.
+class MenuRounds {
+ public:
+  void operator()() {
+    const double now = Engine::Get().time.unscaledTime;
+    if (now - lastPress_ < 0.5) return;
+    const char* weathers[] = {"SceneDay", "SceneNight", "SceneRain", "SceneSnow"};
+    const char* order[] = {"PrivacyOKButton", "ClaimButton", "CloseRewardsButton", "MainMenuButton",
+                           weathers[rounds_ % 4], "ModeTimeAttack", "SinglePlayer"};
+    for (const char* name : order) {
+      if (!PressWhenShown(name)) continue;
+      lastPress_ = now;
+      if (std::string_view(name).rfind("Scene", 0) == 0) ++rounds_;
+      return;
+    }
+  }
+
+ private:
+  double lastPress_ = -1;
+  int rounds_ = 0;
+};
+
+void BM_MenuSoak(benchmark::State& state) {
+  soak::SoakRecord rec;
+  for (auto _ : state) {
+    SoakSave save("lr_soak_menu");
+    auto engine = SoakEngine(save);
+    engine->LoadNow(*SceneManager::Find(0));
+    // The menu's first second: it is up, and the next run not yet asked for.
+    SoakLoop loop{HighwayFigures, MenuRounds{}, 1, 1};
+    Soak(*engine, loop, rec, state);
+  }
+  Report(state, rec);
+}
+
 constexpr int kRaceSetupScene = 6;
 constexpr int kSoakOpponents = 7;
 const char* const kSoakRaceTypes[] = {"Circuit", "LapKnockout", "TimeTrial", "SpeedTrap", "Checkpoints", "Elimination", "Drift"};
@@ -314,4 +365,5 @@ BENCHMARK(BM_HighwaySoak)
     ->Args({3, 5})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+BENCHMARK(BM_MenuSoak)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RaceSoak)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kSecond);

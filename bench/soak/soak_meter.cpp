@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/openal_output.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigid_body.h"
@@ -24,6 +26,12 @@ double ResidentMb() {
 double HeapMb() {
   const struct mallinfo2 m = mallinfo2();
   return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+double SoundBuffersMb() {
+  engine::AudioMixer* mixer = engine::AudioMixer::Find();
+  const auto* out = mixer ? dynamic_cast<const engine::OpenALOutput*>(&mixer->output()) : nullptr;
+  return out ? static_cast<double>(out->bufferedBytes()) / (1024.0 * 1024.0) : 0;
 }
 
 size_t LiveObjects(const engine::Engine& engine) {
@@ -52,7 +60,7 @@ Checkpoint Look(const engine::Engine& engine, double gameSeconds) {
   // Pages the heap holds free go back to the system first, so resident memory is what is in use
   // now and not what earlier cases (or the previous scene) once needed.
   malloc_trim(0);
-  return Checkpoint{gameSeconds, ResidentMb(), HeapMb(), LiveObjects(engine)};
+  return Checkpoint{gameSeconds, ResidentMb(), HeapMb(), SoundBuffersMb(), LiveObjects(engine)};
 }
 
 }  // namespace soak

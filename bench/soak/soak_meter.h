@@ -17,6 +17,9 @@ namespace soak {
 double ResidentMb();
 // MiB the heap has handed out and not had back (mallinfo2's in-use bytes, mapped blocks included).
 double HeapMb();
+// MiB of samples the sound output holds in OpenAL buffers (0 without an OpenAL output): a cache
+// that grows as sounds are first heard, up to one copy of each.
+double SoundBuffersMb();
 // Game objects alive in the engine's scenes plus their components: what a leak of scene content
 // (a pool that never gives back, a clone nobody destroys) makes grow.
 size_t LiveObjects(const engine::Engine& engine);
@@ -52,7 +55,7 @@ class FiniteCheck {
 // One look at memory and objects (the heap's free pages handed back to the system first).
 struct Checkpoint {
   double gameSeconds = 0;
-  double residentMb = 0, heapMb = 0;
+  double residentMb = 0, heapMb = 0, soundMb = 0;
   size_t objects = 0;
 };
 Checkpoint Look(const engine::Engine& engine, double gameSeconds);

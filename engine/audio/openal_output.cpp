@@ -33,6 +33,7 @@ struct BufferEntry {
   ALuint buffer = 0;
   int users = 0;
   uint64_t lastUse = 0;
+  size_t bytes = 0;  // sample data handed to OpenAL
 };
 
 // What one of our voices has on its OpenAL source.
@@ -178,21 +179,24 @@ struct OpenALOutput::Impl {
     alGetError();
     ALuint buf = 0;
     alGenBuffers(1, &buf);
+    size_t bytes = 0;
     if (floatFormat) {
       const ALenum fmt = c.channels() == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32;
-      alBufferData(buf, fmt, data->data(), static_cast<ALsizei>(data->size() * sizeof(float)), c.frequency());
+      bytes = data->size() * sizeof(float);
+      alBufferData(buf, fmt, data->data(), static_cast<ALsizei>(bytes), c.frequency());
     } else {
       scratch16.resize(data->size());
       for (size_t i = 0; i < data->size(); ++i)
         scratch16[i] = static_cast<int16_t>(std::lround(std::clamp((*data)[i], -1.0f, 1.0f) * 32767.0f));
       const ALenum fmt = c.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-      alBufferData(buf, fmt, scratch16.data(), static_cast<ALsizei>(scratch16.size() * sizeof(int16_t)), c.frequency());
+      bytes = scratch16.size() * sizeof(int16_t);
+      alBufferData(buf, fmt, scratch16.data(), static_cast<ALsizei>(bytes), c.frequency());
     }
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &buf);
       return -1;
     }
-    buffers.push_back({clip, clip.get(), filters, buf, 0, ++useClock});
+    buffers.push_back({clip, clip.get(), filters, buf, 0, ++useClock, bytes});
     return static_cast<int>(buffers.size()) - 1;
   }
 
@@ -414,6 +418,12 @@ void OpenALOutput::TopUpStream(double seconds) {
 }
 
 float OpenALOutput::TakeLowestLimiterGain() { return impl_->limiter->TakeLowestGain(); }
+
+size_t OpenALOutput::bufferedBytes() const {
+  size_t total = 0;
+  for (const BufferEntry& b : impl_->buffers) total += b.bytes;
+  return total;
+}
 
 std::vector<float> OpenALOutput::TakeCaptured() {
   std::vector<float> out;

@@ -8,6 +8,7 @@
 // master limiter (master_limiter.h): the loopback hands the limited blocks to its sink or its
 // capture; the sound device output streams them to the system's device through one queued
 // source, kept a few frames ahead of the sound card.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ class OpenALOutput final : public AudioOutput {
   const std::string& deviceName() const { return deviceName_; }
   bool hasEfx() const { return efx_; }
   int frequency() const { return frequency_; }
+  // Bytes of samples held in OpenAL buffers: one buffer per clip heard, kept while the clip lives,
+  // and up to 48 idle filtered copies.
+  size_t bufferedBytes() const;
 
   // Loopback only. Every rendered block goes to the sink (if any) and, with capture on, into
   // memory until taken.
