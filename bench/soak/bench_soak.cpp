@@ -20,8 +20,9 @@
 // have the player alone on the circuit, whatever the set-up asks; `racers` says how many raced and
 // `ai_driven` how many of them the race AI drove at once (the player's racer included, on autopilot).
 //
-// Checkpoints are taken 5 s into every run (the bus is handed over at 4 s) and every 300 s after
-// that while a run goes on. Counters (MiB, counts, percent):
+// Checkpoints are taken 5 s into every run (the bus is handed over at 4 s; 10 s into a race, 1 s
+// into each visit of the menu for the menu soak) and every 300 s after that while a run goes on.
+// Counters (MiB, counts, percent):
 //   sim_speed            game seconds per wall second over the whole soak
 //   runs                 runs started in the hour
 //   rss_start_mb         resident memory at the first checkpoint
