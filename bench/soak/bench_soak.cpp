@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,22 +102,34 @@ bool Tracing() {
   return v && *v && *v != '0';
 }
 
-// A save of its own in a folder that goes with the soak.
+// A save of its own in a folder that goes with the soak, which is the data folder for as long as
+// the soak runs: what the game keeps beside the save (a time trial's best lap) stays out of the
+// player's own folder too.
 class SoakSave {
  public:
   explicit SoakSave(const std::string& name)
       : folder_(fs::temp_directory_path() / (name + "_" + std::to_string(getpid()))) {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
+    setenv("XDG_DATA_HOME", folder_.c_str(), 1);
   }
   ~SoakSave() {
+    if (previous_) {
+      setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
   }
+  SoakSave(const SoakSave&) = delete;
+  SoakSave& operator=(const SoakSave&) = delete;
   fs::path file() const { return folder_ / "prefs.db"; }
 
  private:
   fs::path folder_;
+  std::optional<std::string> previous_;
 };
 
 // The engine as the headless game sets it up: the save, the first-start keys, the loopback mix.
