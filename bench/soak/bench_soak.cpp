@@ -22,7 +22,8 @@
 //
 // Checkpoints are taken 5 s into every run (the bus is handed over at 4 s; 10 s into a race, 1 s
 // into each visit of the menu for the menu soak) and every 300 s after that while a run goes on.
-// Counters (MiB, counts, percent):
+// Growth compares the checkpoints 5 s (10 s, 1 s) into runs when the soak went through several,
+// every checkpoint of a soak that was one long run. Counters (MiB, counts, percent):
 //   sim_speed            game seconds per wall second over the whole soak
 //   runs                 runs started in the hour
 //   rss_start_mb         resident memory at the first checkpoint
@@ -60,6 +61,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/soak/soak_meter.h"
 #include "content/game_options.h"
@@ -158,6 +160,7 @@ void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark
   const double start = engine.time.time;
   int loadsSeen = -1;
   double nextCheckpoint = 0;
+  bool lookedThisRun = false;
   long frame = 0;
   const auto t0 = Clock::now();
   while (engine.time.time - start < hour) {
@@ -166,12 +169,16 @@ void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark
     if (engine.scenes.loadCount != loadsSeen) {
       loadsSeen = engine.scenes.loadCount;
       nextCheckpoint = engine.time.time + loop.checkpointAfterLoad;
+      lookedThisRun = false;
       ++rec.runs;
     }
     if (engine.time.time >= nextCheckpoint &&
         (loop.checkpointScene < 0 || engine.activeScene().buildIndex() == loop.checkpointScene)) {
+      const bool runStart = !lookedThisRun;
+      lookedThisRun = true;
       nextCheckpoint += kCheckpointEvery;
       rec.checkpoints.push_back(soak::Look(engine, engine.time.time - start));
+      rec.checkpoints.back().runStart = runStart;
       if (trace) {
         const soak::Checkpoint& c = rec.checkpoints.back();
         std::fprintf(stderr, "soak %8.1f s  run %4d  rss %8.2f MiB  heap %8.2f MiB  sound %6.2f MiB  objects %zu\n",
@@ -192,18 +199,29 @@ void Soak(Engine& engine, const SoakLoop& loop, soak::SoakRecord& rec, benchmark
   if (rec.checkpoints.empty()) state.SkipWithError("the soak ended before its first checkpoint");
 }
 
-// The first checkpoint in the second half of the soak.
-const soak::Checkpoint& HalfWay(const soak::SoakRecord& rec) {
+// The checkpoints that compare like with like: those at the same moment of each run when the
+// soak went through several runs (a run's memory grows while it goes: a race records its replay),
+// else every one of the single run's.
+std::vector<soak::Checkpoint> Comparable(const soak::SoakRecord& rec) {
+  std::vector<soak::Checkpoint> starts;
   for (const soak::Checkpoint& c : rec.checkpoints)
-    if (c.gameSeconds >= rec.simulated / 2) return c;
-  return rec.checkpoints.back();
+    if (c.runStart) starts.push_back(c);
+  return starts.size() >= 2 ? starts : rec.checkpoints;
+}
+
+// The first of `looks` in the second half of the soak.
+const soak::Checkpoint& HalfWay(const std::vector<soak::Checkpoint>& looks, double simulated) {
+  for (const soak::Checkpoint& c : looks)
+    if (c.gameSeconds >= simulated / 2) return c;
+  return looks.back();
 }
 
 void Report(benchmark::State& state, const soak::SoakRecord& rec) {
   if (rec.checkpoints.empty()) return;
-  const soak::Checkpoint& first = rec.checkpoints.front();
-  const soak::Checkpoint& half = HalfWay(rec);
-  const soak::Checkpoint& last = rec.checkpoints.back();
+  const std::vector<soak::Checkpoint> looks = Comparable(rec);
+  const soak::Checkpoint& first = looks.front();
+  const soak::Checkpoint& half = HalfWay(looks, rec.simulated);
+  const soak::Checkpoint& last = looks.back();
   auto& c = state.counters;
   c["sim_speed"] = rec.wall > 0 ? rec.simulated / rec.wall : 0;
   c["runs"] = rec.runs;

@@ -57,6 +57,7 @@ struct Checkpoint {
   double gameSeconds = 0;
   double residentMb = 0, heapMb = 0, soundMb = 0;
   size_t objects = 0;
+  bool runStart = false;  // taken at the fixed time into a run, not later within it
 };
 Checkpoint Look(const engine::Engine& engine, double gameSeconds);
 
