@@ -9,15 +9,6 @@
 namespace engine::gles {
 
 namespace {
-const char* const kQuadVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // Four filtered reads at the corners of a 4 x 4 block of the half picture: its mean, then what
 // of it is brighter than the threshold (by its luminance, keeping its colour): lamps, the sun and
 // what is lit near to white glow, a saturated colour in full light does not.
@@ -77,9 +68,9 @@ bool BloomPass::ready() {
   if (built_) return ok_;
   built_ = true;
   std::string log;
-  bright_ = BuildProgram(kQuadVertex, kBrightFragment, log);
-  if (bright_) blur_ = BuildProgram(kQuadVertex, kBlurFragment, log);
-  if (blur_) add_ = BuildProgram(kQuadVertex, kAddFragment, log);
+  bright_ = BuildProgram(kPictureVertex, kBrightFragment, log);
+  if (bright_) blur_ = BuildProgram(kPictureVertex, kBlurFragment, log);
+  if (blur_) add_ = BuildProgram(kPictureVertex, kAddFragment, log);
   ok_ = bright_ && blur_ && add_;
   if (!ok_) {
     Debug::LogError("Bloom is off: its program did not build (" + log + ")");

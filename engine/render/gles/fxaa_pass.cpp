@@ -7,15 +7,6 @@ namespace engine::gles {
 
 namespace {
 
-const char* const kFxaaVertex = R"(#version 300 es
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
 // FXAA in its compact form (the "PC console" variant) with its narrow blend only: the edge's
 // direction from the diagonal lumas, and two taps along it at +-1/6 of its length averaged. (The
 // full form adds two taps at +-1/2 and keeps the wider blend where it stays in the neighbourhood's
@@ -61,7 +52,7 @@ bool FxaaPass::Ready() {
   if (tried_) return program_ != 0;
   tried_ = true;
   std::string log;
-  program_ = BuildProgram(kFxaaVertex, kFxaaFragment, log);
+  program_ = BuildProgram(kPictureVertex, kFxaaFragment, log);
   if (!program_) {
     error_ = "the edge-smoothing program: " + log;
     Debug::LogError("Render: " + error_ + "; pictures are drawn without it");

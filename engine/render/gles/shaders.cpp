@@ -302,6 +302,15 @@ void main() {
 }
 )";
 
+const char* const kPictureVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const kSkyFragment = R"(#version 300 es
 precision highp float;
 in vec2 vNdc;

@@ -60,6 +60,9 @@ std::string SurfaceFragmentSource(unsigned features);
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
+// A triangle over the whole output with `vUv` 0..1 across it: the vertex stage of every pass that
+// reads a finished picture (edge smoothing, bloom). Drawn with glDrawArrays(GL_TRIANGLES, 0, 3).
+extern const char* const kPictureVertex;
 extern const char* const kSkyFragment;
 extern const char* const kProjectorVertex;
 extern const char* const kProjectorFragment;
