@@ -49,12 +49,12 @@ def octave_bands(mono, rate, skip_seconds, windows=24, size=4096):
     hann = [0.5 - 0.5 * math.cos(2 * math.pi * i / (size - 1)) for i in range(size)]
     for wi in range(windows):
         at = start + span * wi // max(1, windows - 1)
-        spec = fft([mono[at + i] * hann[i] for i in range(size)])
+        spectrum = fft([mono[at + i] * hann[i] for i in range(size)])
         for k in range(1, size // 2):
             f = k * rate / size
             for b, c in enumerate(centres):
                 if c / math.sqrt(2) <= f < c * math.sqrt(2):
-                    power[b] += abs(spec[k]) ** 2
+                    power[b] += abs(spectrum[k]) ** 2
                     break
     norm = windows * (sum(h * h for h in hann) * size / 4)  # a full-scale sine reads about 0 dB
     return centres, [10 * math.log10(p / norm) if p > 0 else -200.0 for p in power]
@@ -70,10 +70,10 @@ def band_levels(mono, rate, skip_seconds, bands, windows=24, size=8192):
     hann = [0.5 - 0.5 * math.cos(2 * math.pi * i / (size - 1)) for i in range(size)]
     for wi in range(windows):
         at = start + span * wi // max(1, windows - 1)
-        spec = fft([mono[at + i] * hann[i] for i in range(size)])
+        spectrum = fft([mono[at + i] * hann[i] for i in range(size)])
         for b, (lo, hi) in enumerate(bands):
             for k in range(int(lo * size / rate), int(hi * size / rate) + 1):
-                power[b] += abs(spec[k]) ** 2
+                power[b] += abs(spectrum[k]) ** 2
     norm = windows * (sum(h * h for h in hann) * size / 4)
     return [10 * math.log10(p / norm) if p > 0 else -200.0 for p in power]
 
