@@ -200,4 +200,16 @@ GarageRoom BuildGarageRoom(engine::Scene& scene) {
   return room;
 }
 
+engine::Light* CreateGarageKeyLight() {
+  using namespace engine;
+  GameObject* key = GameObject::Create("Key Light");
+  key->transform()->SetRotation(Quaternion::Euler(52, 130, 0));
+  auto* light = key->AddComponent<Light>();
+  light->type = LightType::Directional;
+  light->color = Color::FromBytes(255, 240, 222);
+  light->intensity = 0.55f;
+  light->shadows = LightShadows::Soft;
+  return light;
+}
+
 }  // namespace content::art

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 
 namespace engine {
+class Light;
 class Scene;
 }
 
@@ -22,5 +23,9 @@ struct GarageRoom {
 // Builds the room into the current scene: meshes, the floor's and turntable's colliders, the
 // ceiling lamps and spot lights, ambient light and the dark background.
 GarageRoom BuildGarageRoom(engine::Scene& scene);
+
+// The room's warm key light from above the door, soft-shadowed ("Key Light"): left to the scene
+// to create so that a scene can make it its real-time sun.
+engine::Light* CreateGarageKeyLight();
 
 }  // namespace content::art

@@ -45,13 +45,7 @@ class ShowroomCaption final : public Component {
 
 void BuildLiveryShowroom(Scene& scene) {
   art::GarageRoom room = art::BuildGarageRoom(scene);
-  GameObject* key = GameObject::Create("Key Light");
-  key->transform()->SetRotation(Quaternion::Euler(52, 130, 0));
-  auto* light = key->AddComponent<Light>();
-  light->type = LightType::Directional;
-  light->color = Color::FromBytes(255, 240, 222);
-  light->intensity = 0.55f;
-  light->shadows = LightShadows::Soft;
+  art::CreateGarageKeyLight();
 
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";

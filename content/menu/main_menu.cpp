@@ -434,15 +434,9 @@ void BuildMainMenu(Scene& scene) {
   art::GarageRoom room = art::BuildGarageRoom(scene);
 
   // The key light: the scene's real-time sun, which the high-quality-lights switch turns off.
-  GameObject* key = GameObject::Create("Key Light");
-  key->transform()->SetRotation(Quaternion::Euler(52, 130, 0));
-  auto* light = key->AddComponent<Light>();
-  light->type = LightType::Directional;
-  light->color = Color::FromBytes(255, 240, 222);
-  light->intensity = 0.55f;
-  light->shadows = LightShadows::Soft;
+  Light* light = art::CreateGarageKeyLight();
   light->shadowStrength = 0.65f;
-  key->AddComponent<TROVA_ZR_DirectionalLight_RT>();
+  light->gameObject()->AddComponent<TROVA_ZR_DirectionalLight_RT>();
 
   GameObject* cam = GameObject::Create("Main Camera");
   cam->tag = "MainCamera";
